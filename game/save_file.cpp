@@ -1,0 +1,71 @@
+/* The save file "data/save.sav": five bytes, read once at start; byte 0 (the
+ * highest stage reached) is rewritten in place when a new stage is reached. */
+#include <stdio.h>
+
+#include "twinfall.h"
+
+/* Byte 2 becomes the animation step. 0 and 3 give 1; any other value that
+ * does not divide 32 gives the largest of 1, 2, 4, 8, 16, 32 below it, so
+ * every move and fall still ends on the 32-pixel grid. */
+int32_t anim_step_from_byte(uint8_t value)
+{
+    if (value == 0 || value == 3)
+        return 1;
+    int32_t step = 32;
+    while (step > value)
+        step /= 2;
+    return step;
+}
+
+/* Each byte is read into the same one-byte buffer, and a replaced value is
+ * written back there: in a short file a missing byte takes the value its
+ * predecessor ended with. An empty file reads as a byte 0 of 0. */
+void read_save()
+{
+    FILE* fp = fopen(SAVE_FILE, "r");
+    if (fp == NULL)
+        fail_data_file();
+
+    uint8_t byte = 0;
+    size_t got;
+
+    got = fread(&byte, 1, 1, fp);
+    if (byte > 59)
+        byte = 0;
+    game.highest_stage = byte;
+    game.current_stage = byte;
+
+    got = fread(&byte, 1, 1, fp);
+    if (byte > 2)
+        byte = 0;
+
+    got = fread(&byte, 1, 1, fp);
+    byte = (uint8_t)anim_step_from_byte(byte);
+    game.anim_step = byte;
+
+    got = fread(&byte, 1, 1, fp);
+    if (byte > 1)
+        byte = 0;
+
+    got = fread(&byte, 1, 1, fp);
+    if (byte > 1)
+        byte = 0;
+
+    (void)got;
+    fclose(fp);
+}
+
+/* Record a stage above the highest reached: byte 0 only, nothing else. */
+void save_progress()
+{
+    if (game.current_stage <= game.highest_stage)
+        return;
+    FILE* fp = fopen(SAVE_FILE, "r+");
+    if (fp == NULL)
+        fail_data_file();
+    uint8_t byte = (uint8_t)(game.current_stage & 0xFF);
+    size_t put = fwrite(&byte, 1, 1, fp);
+    (void)put;
+    fclose(fp);
+    game.highest_stage = game.current_stage;
+}

@@ -1,0 +1,93 @@
+/* Images and board drawing: loading the five images, the title, the full
+ * board redraw, the panel, and the small drawing helpers every animation
+ * uses (lock bracket, tile blit, cursor blit). */
+#include "twinfall.h"
+
+void lock_screen(SDL_Surface* screen)
+{
+    if (SDL_MUSTLOCK(screen))
+        SDL_LockSurface(screen);
+}
+
+void unlock_screen(SDL_Surface* screen)
+{
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
+}
+
+/* Draw the resting tile of `code` at `place`; only x of tile_src changes. */
+void blit_tile(SDL_Surface* screen, CellCode code, SDL_Rect* place)
+{
+    game.tile_src.x = (Sint16)(code * TILE_SIZE);
+    SDL_BlitSurface(game.tiles, &game.tile_src, screen, place);
+}
+
+void blit_cursor(SDL_Surface* screen, SDL_Surface* image)
+{
+    SDL_BlitSurface(image, &game.cursor_src, screen, &game.cursor_rect);
+}
+
+/* Key colour 85, 85, 84 in the image's own format. The overlay and the
+ * cursors cannot be drawn without it, so a missing one ends the game like a
+ * missing data file instead of crashing here. */
+static void set_color_key(SDL_Surface* image)
+{
+    if (image == NULL)
+        fail_data_file();
+    SDL_SetColorKey(image, SDL_SRCCOLORKEY,
+                    SDL_MapRGB(image->format, COLOR_KEY_R, COLOR_KEY_G, COLOR_KEY_B));
+}
+
+/* Images stay in their files' pixel format; a missing tile sheet is left
+ * null (its blits then draw nothing). */
+void load_images()
+{
+    game.tiles = SDL_LoadBMP(TILES_FILE);
+    game.overlay = SDL_LoadBMP(OVERLAY_FILE);
+    set_color_key(game.overlay);
+    game.cursor_normal = SDL_LoadBMP(CURSOR_NORMAL_FILE);
+    game.cursor_held = SDL_LoadBMP(CURSOR_HELD_FILE);
+    set_color_key(game.cursor_normal);
+    set_color_key(game.cursor_held);
+}
+
+/* The title stays on screen while the files load; it is not kept. A missing
+ * title draws nothing. */
+void show_title(SDL_Surface* screen)
+{
+    SDL_Surface* title = SDL_LoadBMP(TITLE_FILE);
+    SDL_BlitSurface(title, NULL, screen, NULL);
+    SDL_Flip(screen);
+}
+
+/* Full redraw: fill, 80 tiles, the normal cursor at (x, y), the overlay. */
+void draw_board(SDL_Surface* screen, int x, int y)
+{
+    game.cursor_rect.x = (Sint16)x;
+    game.cursor_rect.y = (Sint16)y;
+    game.tile_src.x = 0;
+    game.tile_src.y = 0;
+    game.tile_src.w = TILE_SIZE;
+    game.tile_src.h = TILE_SIZE;
+
+    lock_screen(screen);
+    SDL_FillRect(screen, NULL, FILL_PIXEL);
+    for (int row = 0; row < BOARD_ROWS; row++) {
+        for (int col = 0; col < BOARD_COLS; col++) {
+            game.draw_rect.x = (Sint16)(col * TILE_SIZE);
+            game.draw_rect.y = (Sint16)(row * TILE_SIZE);
+            blit_tile(screen, game.board[row * BOARD_COLS + col], &game.draw_rect);
+        }
+    }
+    blit_cursor(screen, game.cursor_normal);
+    SDL_BlitSurface(game.overlay, NULL, screen, NULL);
+    unlock_screen(screen);
+    SDL_Flip(screen);
+}
+
+/* The panel is filled but not shown: the next flip shows it. */
+void draw_panel(SDL_Surface* screen)
+{
+    SDL_Rect panel = { PANEL_X, PANEL_Y, PANEL_W, PANEL_H };
+    SDL_FillRect(screen, &panel, PANEL_PIXEL);
+}

@@ -1,0 +1,58 @@
+/* Keyboard to joystick-button translation for desktop play. */
+#include "input.h"
+
+#include "../game/twinfall.h"
+
+struct KeyButton {
+    SDLKey key;
+    int button;
+};
+
+static const KeyButton KEY_BUTTONS[] = {
+    { SDLK_UP, BUTTON_UP },
+    { SDLK_LEFT, BUTTON_LEFT },
+    { SDLK_DOWN, BUTTON_DOWN },
+    { SDLK_RIGHT, BUTTON_RIGHT },
+    { SDLK_SPACE, BUTTON_GRAB },
+    { SDLK_z, BUTTON_GRAB },
+    { SDLK_x, BUTTON_RELEASE },
+    { SDLK_BACKSPACE, BUTTON_RELEASE },
+    { SDLK_r, BUTTON_RESTART },
+    { SDLK_PAGEUP, BUTTON_PREV_STAGE },
+    { SDLK_PAGEDOWN, BUTTON_NEXT_STAGE },
+    { SDLK_TAB, BUTTON_PANEL },
+    { SDLK_p, BUTTON_PANEL },
+};
+
+int button_for_key(SDLKey key)
+{
+    for (unsigned i = 0; i < sizeof KEY_BUTTONS / sizeof KEY_BUTTONS[0]; i++) {
+        if (KEY_BUTTONS[i].key == key)
+            return KEY_BUTTONS[i].button;
+    }
+    return -1;
+}
+
+int poll_event(SDL_Event* event)
+{
+    if (!SDL_PollEvent(event))
+        return 0;
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
+        return 1;
+
+    SDLKey key = event->key.keysym.sym;
+    Uint8 type = event->type;
+    if (key == SDLK_ESCAPE) {
+        if (type == SDL_KEYDOWN)
+            event->type = SDL_QUIT;
+        return 1;
+    }
+    int button = button_for_key(key);
+    if (button < 0)
+        return 1;
+    event->type = type == SDL_KEYDOWN ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event->jbutton.which = 0;
+    event->jbutton.button = (Uint8)button;
+    event->jbutton.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return 1;
+}

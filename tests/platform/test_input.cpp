@@ -1,0 +1,75 @@
+// Keyboard keys reach the game as the handheld's joystick buttons.
+#include <gtest/gtest.h>
+
+#include "fake_sdl.h"
+#include "input.h"
+#include "twinfall.h"
+
+namespace {
+
+SDL_Event key_event(Uint8 type, SDLKey key)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+struct KeyCase {
+    SDLKey key;
+    int button;
+};
+
+TEST(Input, DefaultKeysGiveTheirButtonsOnPressAndRelease)
+{
+    const KeyCase cases[] = {
+        {SDLK_UP, BUTTON_UP},          {SDLK_LEFT, BUTTON_LEFT},          {SDLK_DOWN, BUTTON_DOWN},
+        {SDLK_RIGHT, BUTTON_RIGHT},    {SDLK_SPACE, BUTTON_GRAB},         {SDLK_z, BUTTON_GRAB},
+        {SDLK_x, BUTTON_RELEASE},      {SDLK_BACKSPACE, BUTTON_RELEASE},  {SDLK_r, BUTTON_RESTART},
+        {SDLK_PAGEUP, BUTTON_PREV_STAGE}, {SDLK_PAGEDOWN, BUTTON_NEXT_STAGE}, {SDLK_TAB, BUTTON_PANEL},
+        {SDLK_p, BUTTON_PANEL},
+    };
+    for (const KeyCase& c : cases) {
+        fake::reset();
+        fake::push(key_event(SDL_KEYDOWN, c.key));
+        fake::push(key_event(SDL_KEYUP, c.key));
+        SDL_Event e;
+        ASSERT_TRUE(poll_event(&e));
+        EXPECT_EQ(e.type, SDL_JOYBUTTONDOWN) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(e.jbutton.button, c.button) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(e.jbutton.which, 0);
+        ASSERT_TRUE(poll_event(&e));
+        EXPECT_EQ(e.type, SDL_JOYBUTTONUP) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(e.jbutton.button, c.button) << SDL_GetKeyName(c.key);
+    }
+}
+
+TEST(Input, EscapeAsksToQuitOnPressOnly)
+{
+    fake::reset();
+    fake::push(key_event(SDL_KEYDOWN, SDLK_ESCAPE));
+    fake::push(key_event(SDL_KEYUP, SDLK_ESCAPE));
+    SDL_Event e;
+    ASSERT_TRUE(poll_event(&e));
+    EXPECT_EQ(e.type, SDL_QUIT);
+    ASSERT_TRUE(poll_event(&e));
+    EXPECT_EQ(e.type, SDL_KEYUP);
+}
+
+TEST(Input, OtherEventsAndJoystickButtonsPassUnchanged)
+{
+    fake::reset();
+    fake::push(key_event(SDL_KEYDOWN, SDLK_q));
+    fake::press(BUTTON_RESTART);
+    SDL_Event e;
+    ASSERT_TRUE(poll_event(&e));
+    EXPECT_EQ(e.type, SDL_KEYDOWN);
+    EXPECT_EQ(e.key.keysym.sym, SDLK_q);
+    ASSERT_TRUE(poll_event(&e));
+    EXPECT_EQ(e.type, SDL_JOYBUTTONDOWN);
+    EXPECT_EQ(e.jbutton.button, BUTTON_RESTART);
+    EXPECT_FALSE(poll_event(&e));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Test doubles for the game's use of time, the screen and input.
+//
+// Test binaries link with -Wl,--wrap for SDL_Delay, SDL_Flip, SDL_PollEvent,
+// SDL_UpperBlit (SDL_BlitSurface), SDL_FillRect, SDL_LockSurface,
+// SDL_UnlockSurface, chdir and execl. The wrappers record every call in
+// `fake::trace` (in order), count delays and flips, feed scripted events, and
+// still draw through the real SDL so tests can read the screen's pixels.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+struct Record {
+    std::vector<Uint32> delays;        // every SDL_Delay request, in ms
+    int flips = 0;                     // SDL_Flip calls
+    std::vector<std::string> trace;    // "delay 5", "flip", "blit tiles 32,0 -> 128,96", ...
+    std::deque<SDL_Event> events;      // what SDL_PollEvent hands out
+    long empty_polls = 0;              // polls made with no event left
+    long empty_poll_limit = 100000;    // then the test aborts (an endless wait)
+    bool trace_blits = true;
+    std::vector<std::string> chdirs;   // paths given to chdir
+    std::vector<std::string> execs;    // programs given to execl
+    std::vector<std::string> exec_args;
+};
+
+extern Record rec;
+
+void reset();                 // clear the record
+void press(int button);       // queue SDL_JOYBUTTONDOWN of joystick 0
+void release(int button);     // queue SDL_JOYBUTTONUP
+void quit();                  // queue SDL_QUIT
+void push(const SDL_Event& event);
+
+// Total of all requested delays, and how many requests of `ms` were made.
+Uint32 total_delay();
+int count_delays(Uint32 ms);
+// Trace entries that start with `prefix`.
+int count_trace(const std::string& prefix);
+
+// Names used in the trace for the game's surfaces ("tiles", "overlay",
+// "cursor1", "cursor2", "screen", or "surface").
+std::string surface_name(SDL_Surface* s);
+
+}  // namespace fake

@@ -1,0 +1,144 @@
+#include "test_screen.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace testscreen {
+
+namespace fs = std::filesystem;
+
+static const Uint32 R565 = 0xF800, G565 = 0x07E0, B565 = 0x001F;
+
+Uint16 tile_pixel(CellCode code, int frame) { return static_cast<Uint16>(0x1000 + code * 32 + frame); }
+
+SDL_Surface* open_screen()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("DISPLAY");
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_Init(SDL_INIT_VIDEO);
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr) screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, SDL_FULLSCREEN);
+    return screen;
+}
+
+static SDL_Surface* surface(int w, int h)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, R565, G565, B565, 0);
+}
+
+static void fill(SDL_Surface* s, int x, int y, int w, int h, Uint16 pixel)
+{
+    SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_FillRect(s, &r, pixel);
+}
+
+static Uint16 key_pixel(SDL_Surface* s) { return static_cast<Uint16>(SDL_MapRGB(s->format, COLOR_KEY_R, COLOR_KEY_G, COLOR_KEY_B)); }
+
+SDL_Surface* make_tiles()
+{
+    SDL_Surface* s = surface(320, 576);
+    for (CellCode c = 0; c < 10; c++)
+        for (int f = 0; f < 18; f++) fill(s, c * 32, f * 32, 32, 32, tile_pixel(c, f));
+    return s;
+}
+
+SDL_Surface* make_cursor(Uint16 pixel)
+{
+    SDL_Surface* s = surface(32, 32);
+    fill(s, 0, 0, 32, 32, pixel);
+    fill(s, 2, 2, 28, 28, key_pixel(s));
+    return s;
+}
+
+SDL_Surface* make_overlay()
+{
+    SDL_Surface* s = surface(320, 240);
+    fill(s, 0, 0, 320, 240, key_pixel(s));
+    fill(s, 0, 0, 320, 32, OVERLAY_PIXEL);
+    fill(s, 0, 224, 320, 16, OVERLAY_PIXEL);
+    return s;
+}
+
+static void set_key(SDL_Surface* s) { SDL_SetColorKey(s, SDL_SRCCOLORKEY, key_pixel(s)); }
+
+void install_images()
+{
+    game.tiles = make_tiles();
+    game.overlay = make_overlay();
+    game.cursor_normal = make_cursor(CURSOR_NORMAL_PIXEL);
+    game.cursor_held = make_cursor(CURSOR_HELD_PIXEL);
+    set_key(game.overlay);
+    set_key(game.cursor_normal);
+    set_key(game.cursor_held);
+    game.cursor_src.w = TILE_SIZE;
+    game.cursor_src.h = TILE_SIZE;
+}
+
+Uint16 pixel_at(SDL_Surface* s, int x, int y)
+{
+    return static_cast<const Uint16*>(s->pixels)[y * (s->pitch / 2) + x];
+}
+
+int code_at(SDL_Surface* screen, int col, int row, int* frame)
+{
+    Uint16 p = pixel_at(screen, col * 32 + 16, row * 32 + (row == 7 ? 8 : 16));
+    if (p < 0x1000 || p >= 0x1000 + 10 * 32) return -1;
+    int v = p - 0x1000;
+    if (v % 32 >= 18) return -1;
+    if (frame != nullptr) *frame = v % 32;
+    return v / 32;
+}
+
+void write_image_files(const fs::path& dir)
+{
+    fs::create_directories(dir / "data");
+    SDL_Surface* title = surface(320, 240);
+    fill(title, 0, 0, 320, 240, 0x8410);
+    SDL_SaveBMP(title, (dir / "data/title.bmp").c_str());
+    SDL_Surface* tiles = make_tiles();
+    SDL_SaveBMP(tiles, (dir / "data/block1.bmp").c_str());
+    SDL_Surface* overlay = make_overlay();
+    SDL_SaveBMP(overlay, (dir / "data/stagetxt.bmp").c_str());
+    SDL_Surface* c1 = make_cursor(CURSOR_NORMAL_PIXEL);
+    SDL_SaveBMP(c1, (dir / "data/cursor1.bmp").c_str());
+    SDL_Surface* c2 = make_cursor(CURSOR_HELD_PIXEL);
+    SDL_SaveBMP(c2, (dir / "data/cursor2.bmp").c_str());
+    for (SDL_Surface* s : {title, tiles, overlay, c1, c2}) SDL_FreeSurface(s);
+}
+
+WorkDir::WorkDir()
+{
+    old_dir = fs::current_path();
+    static std::mt19937 rng(std::random_device{}());
+    dir = fs::temp_directory_path() / ("twinfall-test-" + std::to_string(rng()));
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "stage");
+    fs::current_path(dir);
+}
+
+WorkDir::~WorkDir()
+{
+    std::error_code ec;
+    fs::current_path(old_dir, ec);
+    fs::remove_all(dir, ec);
+}
+
+void WorkDir::write(const std::string& relative, const std::string& bytes) const
+{
+    std::ofstream out(dir / relative, std::ios::binary);
+    out << bytes;
+}
+
+std::string WorkDir::read(const std::string& relative) const
+{
+    std::ifstream in(dir / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void reset_game() { game = initial_game_state(); }
+
+}  // namespace testscreen

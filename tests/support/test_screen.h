@@ -1,0 +1,52 @@
+// A headless screen and tiny test images whose pixels tell what was drawn.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "twinfall.h"
+
+namespace testscreen {
+
+// Pixel values of the test images (RGB565).
+constexpr Uint16 CURSOR_NORMAL_PIXEL = 0xF800;
+constexpr Uint16 CURSOR_HELD_PIXEL = 0x07E0;
+constexpr Uint16 OVERLAY_PIXEL = 0x001F;
+Uint16 tile_pixel(CellCode code, int frame);
+
+// SDL with the dummy video driver and the game's 320x240x16 mode.
+SDL_Surface* open_screen();
+
+// Test tile sheet: every 32x32 tile one solid colour, tile_pixel(code, frame).
+SDL_Surface* make_tiles();
+// Cursor: a 2-pixel frame of `pixel`, key colour inside.
+SDL_Surface* make_cursor(Uint16 pixel);
+// Overlay: OVERLAY_PIXEL over rows 0 and 7 (y < 32, y >= 224), key colour elsewhere.
+SDL_Surface* make_overlay();
+// Put the four test images into the game state, with their colour keys.
+void install_images();
+
+Uint16 pixel_at(SDL_Surface* surface, int x, int y);
+// The tile code shown at the centre of cell (col, row), or -1 if none fits;
+// `frame` receives the sheet row when given.
+int code_at(SDL_Surface* screen, int col, int row, int* frame = nullptr);
+// Save the five test images as BMP files under `dir`/data.
+void write_image_files(const std::filesystem::path& dir);
+
+// A fresh temporary working directory with data/ and stage/; the old one is
+// restored when it goes out of scope.
+struct WorkDir {
+    std::filesystem::path old_dir;
+    std::filesystem::path dir;
+    WorkDir();
+    ~WorkDir();
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;
+};
+
+// Game state back to its start values.
+void reset_game();
+
+}  // namespace testscreen
