@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian 12) and builds Twinfall into build/.
+#   scripts/setup.sh          packages to build and play
+#   scripts/setup.sh --tests  also the packages the tests need
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake g++ make pkg-config libsdl1.2-dev)
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(libgtest-dev xvfb xdotool x11-utils libsdl1.2-compat imagemagick)
+else
+  # The SDL2-based SDL 1.2 scales the 320x240 picture up on a desktop.
+  packages+=(libsdl1.2-compat)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"

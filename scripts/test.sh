@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (CTest).
+# Extra arguments go to ctest, e.g. scripts/test.sh -L full for the long runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --tests
+args=("$@")
+((${#args[@]})) || args=(-LE full)
+ctest --test-dir build --output-on-failure -j2 "${args[@]}"
