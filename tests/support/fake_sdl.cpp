@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "twinfall.h"
 
@@ -91,6 +92,7 @@ int __wrap_SDL_Flip(SDL_Surface* screen)
 {
     rec.flips++;
     rec.trace.push_back("flip");
+    if (rec.on_flip) rec.on_flip(screen);
     return __real_SDL_Flip(screen);
 }
 
@@ -146,10 +148,16 @@ void __wrap_SDL_UnlockSurface(SDL_Surface* surface)
     __real_SDL_UnlockSurface(surface);
 }
 
+int __real_chdir(const char* path);
+
+// The exit hook's change to the menu directory is only recorded. Any other
+// directory is really entered: GoogleTest's death-test child changes back to
+// the starting directory before it re-runs the test binary.
 int __wrap_chdir(const char* path)
 {
     rec.chdirs.push_back(path);
-    return -1;
+    if (std::strcmp(path, MENU_DIR) == 0) return -1;
+    return __real_chdir(path);
 }
 
 int __wrap_execl(const char* path, const char* arg, ...)

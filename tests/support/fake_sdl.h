@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,12 @@ struct Record {
     long empty_polls = 0;              // polls made with no event left
     long empty_poll_limit = 100000;    // then the test aborts (an endless wait)
     bool trace_blits = true;
-    std::vector<std::string> chdirs;   // paths given to chdir
+    std::vector<std::string> chdirs;   // paths given to chdir (only MENU_DIR is not entered)
     std::vector<std::string> execs;    // programs given to execl
     std::vector<std::string> exec_args;
+    // Called at every SDL_Flip, before the flip is made: lets a test look at
+    // each frame an animation shows.
+    std::function<void(SDL_Surface*)> on_flip;
 };
 
 extern Record rec;
