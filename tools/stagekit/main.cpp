@@ -1,0 +1,474 @@
+// stagekit: the stage designer's command line. Solves and checks the stages
+// of "stage/classic.ini" (read by the game's own loader), prints solutions
+// as button presses, generates candidate stages and writes the stage file.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "buttons.h"
+#include "explore.h"
+#include "generator.h"
+#include "solver.h"
+#include "stage_io.h"
+
+using namespace stagekit;
+
+namespace {
+
+const char* const USAGE =
+    "usage: stagekit COMMAND [options]\n"
+    "  solve N|all [--board FILE]   fewest pushes of a stage (or of a board file:\n"
+    "                               eight rows of ten cells), with the solution\n"
+    "  check                        prove every stage: pushes, moves, states, time;\n"
+    "                               fails when a stage's text gives other pushes\n"
+    "  buttons N [--from X,Y]       the solution as button presses, one push per\n"
+    "                               line (cursor from X,Y pixels; default 128,96)\n"
+    "  buttons --all                stages 0..59 as one playthrough\n"
+    "  rate N                       explore a stage: states, traps, first pushes\n"
+    "  generate [--seed S] [--tries T] [--kinds A-B] [--blocks A-B]\n"
+    "           [--pushes A-B] [--moves-min M] [--top K]\n"
+    "                               draw boards, keep the proven good ones\n"
+    "  evolve [--seed S] [--steps N] [--start DESIGN --record K] [--kinds A-B]\n"
+    "         [--blocks A-B] [--pushes A-B]\n"
+    "                               hill-climb a board (a random one, or record K\n"
+    "                               of a design file) towards more moves\n"
+    "  write DESIGN [--out PATH] [--vet]\n"
+    "                               solve each record of a design file and write\n"
+    "                               the stage file (default stage/classic.ini);\n"
+    "                               --vet also counts idle pairs\n"
+    "  bench [--repeat N]           time and peak memory to prove all stages\n"
+    "common options: --root DIR (folder holding stage/, default .),\n"
+    "                --limit N (states per solve; default 2000000,\n                for generate 40000)\n";
+
+struct Args {
+    std::vector<std::string> plain;
+    std::string root = ".";
+    long limit = -1;  // states per solve; -1: the command's default
+    std::string board_file, from = "128,96", out, seed = "1", tries = "500";
+    std::string start, record = "0", steps = "300";
+    std::string kinds = "2-4", blocks = "4-10", pushes = "3-99", moves_min = "1", top = "20", repeat = "1";
+    bool all = false;
+    bool vet = false;
+};
+
+bool parse_args(int argc, char** argv, Args* a)
+{
+    for (int i = 2; i < argc; i++) {
+        std::string s = argv[i];
+        auto value = [&](std::string* into) {
+            if (i + 1 >= argc)
+                return false;
+            *into = argv[++i];
+            return true;
+        };
+        std::string limit;
+        if (s == "--all") a->all = true;
+        else if (s == "--vet") a->vet = true;
+        else if (s == "--root") { if (!value(&a->root)) return false; }
+        else if (s == "--limit") { if (!value(&limit)) return false; a->limit = std::atol(limit.c_str()); }
+        else if (s == "--board") { if (!value(&a->board_file)) return false; }
+        else if (s == "--from") { if (!value(&a->from)) return false; }
+        else if (s == "--out") { if (!value(&a->out)) return false; }
+        else if (s == "--seed") { if (!value(&a->seed)) return false; }
+        else if (s == "--tries") { if (!value(&a->tries)) return false; }
+        else if (s == "--kinds") { if (!value(&a->kinds)) return false; }
+        else if (s == "--blocks") { if (!value(&a->blocks)) return false; }
+        else if (s == "--pushes") { if (!value(&a->pushes)) return false; }
+        else if (s == "--moves-min") { if (!value(&a->moves_min)) return false; }
+        else if (s == "--top") { if (!value(&a->top)) return false; }
+        else if (s == "--start") { if (!value(&a->start)) return false; }
+        else if (s == "--record") { if (!value(&a->record)) return false; }
+        else if (s == "--steps") { if (!value(&a->steps)) return false; }
+        else if (s == "--repeat") { if (!value(&a->repeat)) return false; }
+        else if (s.compare(0, 2, "--") == 0) return false;
+        else a->plain.push_back(s);
+    }
+    return true;
+}
+
+bool parse_range(const std::string& s, int* lo, int* hi)
+{
+    char extra;
+    if (std::sscanf(s.c_str(), "%d-%d%c", lo, hi, &extra) == 2)
+        return *lo <= *hi;
+    if (std::sscanf(s.c_str(), "%d%c", lo, &extra) == 1) {
+        *hi = *lo;
+        return true;
+    }
+    return false;
+}
+
+bool load(const Args& a, std::vector<Cells>* layouts, std::vector<StageRecord>* records)
+{
+    std::string error;
+    if (!load_game_stages(a.root, layouts, records, &error)) {
+        std::fprintf(stderr, "stagekit: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool stage_number(const std::string& s, int* n)
+{
+    char extra;
+    return std::sscanf(s.c_str(), "%d%c", n, &extra) == 1 && *n >= 0 && *n < STAGE_COUNT;
+}
+
+std::string push_text(const Push& p)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "column %d row %d %s", col_of(p.cell), row_of(p.cell),
+                  p.delta < 0 ? "left" : "right");
+    return buf;
+}
+
+SolveOptions options(const Args& a)
+{
+    SolveOptions o;
+    o.state_limit = a.limit > 0 ? a.limit : 2000000;
+    return o;
+}
+
+void print_result(const SolveResult& r)
+{
+    if (r.status == SolveStatus::BadStart) {
+        std::printf("  %s: %s\n", status_name(r.status), r.why.c_str());
+        return;
+    }
+    std::printf("  %s: pushes %d, moves %d, states explored %ld, stored %ld (pruned %ld)\n",
+                status_name(r.status), r.pushes, r.moves, r.explored, r.stored, r.pruned);
+    for (size_t i = 0; i < r.solution.size(); i++)
+        std::printf("  %2zu. %s\n", i + 1, push_text(r.solution[i]).c_str());
+}
+
+int cmd_solve(const Args& a)
+{
+    if (!a.board_file.empty()) {
+        bool ok;
+        std::string text = read_file(a.board_file, &ok);
+        Cells b;
+        if (!ok || !parse_board(text, &b)) {
+            std::fprintf(stderr, "stagekit: %s is not a board (eight rows of ten cells)\n", a.board_file.c_str());
+            return 2;
+        }
+        std::printf("%s", board_text(b).c_str());
+        SolveResult r = solve(b, options(a));
+        print_result(r);
+        return r.status == SolveStatus::Solved ? 0 : 1;
+    }
+    std::vector<Cells> layouts;
+    std::vector<StageRecord> records;
+    if (!load(a, &layouts, &records))
+        return 2;
+    int first = 0, last = STAGE_COUNT - 1;
+    if (a.plain.size() != 2 || (a.plain[1] != "all" && !stage_number(a.plain[1], &first))) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+    if (a.plain[1] != "all")
+        last = first;
+    int failed = 0;
+    for (int s = first; s <= last; s++) {
+        std::printf("stage %d: %s\n", s, records[s].name.c_str());
+        SolveResult r = solve(layouts[s], options(a));
+        print_result(r);
+        failed += r.status != SolveStatus::Solved;
+    }
+    return failed ? 1 : 0;
+}
+
+int cmd_check(const Args& a)
+{
+    std::vector<Cells> layouts;
+    std::vector<StageRecord> records;
+    if (!load(a, &layouts, &records))
+        return 2;
+    std::printf("stage  pushes  moves  explored   stored   time ms  name\n");
+    int bad = 0;
+    double total_ms = 0;
+    for (int s = 0; s < STAGE_COUNT; s++) {
+        auto t0 = std::chrono::steady_clock::now();
+        SolveResult r = solve(layouts[s], options(a));
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total_ms += ms;
+        bool ok = r.status == SolveStatus::Solved && r.pushes == records[s].pushes;
+        bad += !ok;
+        std::printf("%5d  %6d  %5d  %8ld  %7ld  %8.1f  %s%s\n", s, r.pushes, r.moves, r.explored, r.stored, ms,
+                    records[s].name.c_str(), ok ? "" : "   <-- FAILED");
+        if (!ok)
+            std::printf("       %s; the text says %d pushes\n", status_name(r.status), records[s].pushes);
+    }
+    std::printf("%d of %d stages proven with the recorded pushes in %.0f ms\n", STAGE_COUNT - bad, STAGE_COUNT,
+                total_ms);
+    return bad ? 1 : 0;
+}
+
+int cmd_buttons(const Args& a)
+{
+    std::vector<Cells> layouts;
+    std::vector<StageRecord> records;
+    int stage = 0;
+    CursorPos from;
+    if (!a.all && (a.plain.size() != 2 || !stage_number(a.plain[1], &stage))) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+    if (!parse_cursor(a.from, &from)) {
+        std::fprintf(stderr, "stagekit: --from wants X,Y in pixels on the cursor grid, e.g. 128,96\n");
+        return 2;
+    }
+    if (!load(a, &layouts, &records))
+        return 2;
+    int first = a.all ? 0 : stage, last = a.all ? STAGE_COUNT - 1 : stage;
+    for (int s = first; s <= last; s++) {
+        SolveResult r = solve(layouts[s], options(a));
+        if (r.status != SolveStatus::Solved) {
+            std::fprintf(stderr, "stagekit: stage %d: %s\n", s, status_name(r.status));
+            return 1;
+        }
+        if (a.all) {
+            std::printf("stage %d\n", s);
+            from = CursorPos();
+            if (s > 0) {
+                from.x = CURSOR_RESET_X;
+                from.y = CURSOR_RESET_Y;
+            }
+        }
+        for (const std::string& line : button_lines(r.solution, from))
+            std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+int cmd_rate(const Args& a)
+{
+    std::vector<Cells> layouts;
+    std::vector<StageRecord> records;
+    int stage;
+    if (a.plain.size() != 2 || !stage_number(a.plain[1], &stage)) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+    if (!load(a, &layouts, &records))
+        return 2;
+    SolveResult r = solve(layouts[stage], options(a));
+    if (r.status != SolveStatus::Solved) {
+        std::printf("stage %d: %s\n", stage, status_name(r.status));
+        return 1;
+    }
+    Exploration e = explore(layouts[stage], r.solution, a.limit > 0 ? a.limit : 2000000);
+    std::printf("stage %d: pushes %d, moves %d, whole space %s%ld states (%ld lost)\n", stage, r.pushes, r.moves,
+                e.complete ? "" : "over ", e.states, e.lost);
+    if (e.complete)
+        std::printf("  first pushes %d, optimal %d; pushes along the solution %d, traps %d (%.0f%%); score %.1f\n",
+                    e.first_pushes, e.first_optimal, e.path_pushes, e.path_traps, 100 * e.trap_rate(),
+                    rank_score(r, e));
+    return 0;
+}
+
+bool gen_params(const Args& a, GenParams* p);
+
+int cmd_generate(const Args& a)
+{
+    GenParams p;
+    if (!gen_params(a, &p))
+        return 2;
+    GenStats stats;
+    std::vector<Candidate> kept = generate(p, &stats, [](const Candidate& c) {
+        std::fprintf(stderr, "kept: pushes %d moves %d explored %ld score %.1f\n", c.result.pushes, c.result.moves,
+                     c.result.explored, c.score);
+    });
+    int top = std::atoi(a.top.c_str());
+    for (int i = 0; i < static_cast<int>(kept.size()) && i < top; i++) {
+        const Candidate& c = kept[i];
+        StageRecord rec;
+        rec.layout = c.layout;
+        char name[160];
+        std::snprintf(name, sizeof name, "seed %s rank %d score %.1f moves %d states %ld first %d of %d traps %.0f%% %s",
+                      a.seed.c_str(), i, c.score, c.result.moves, c.result.explored, c.rating.first_optimal,
+                      c.rating.first_pushes, 100 * c.rating.trap_rate(), c.shape.c_str());
+        rec.name = name;
+        rec.pushes = c.result.pushes;
+        std::printf("%s", format_record(i, rec).c_str());
+    }
+    std::fprintf(stderr,
+                 "drawn %ld: duplicate %ld, unsolved %ld, state limit %ld, too easy %ld, too hard %ld, walking %ld, one kind %ld, "
+                 "no chain %ld, idle pair %ld, kept %ld\n",
+                 stats.drawn, stats.duplicate, stats.unsolved, stats.limit_hit, stats.too_easy, stats.too_hard, stats.walking,
+                 stats.one_kind, stats.no_chain, stats.idle_pair, stats.kept);
+    return 0;
+}
+
+bool gen_params(const Args& a, GenParams* p)
+{
+    p->seed = std::strtoull(a.seed.c_str(), nullptr, 10);
+    p->tries = std::atoi(a.tries.c_str());
+    p->moves_min = std::atoi(a.moves_min.c_str());
+    if (a.limit > 0)
+        p->solve_limit = a.limit;
+    if (!parse_range(a.kinds, &p->kinds_min, &p->kinds_max) || p->kinds_min < 2 || p->kinds_max > 5
+        || !parse_range(a.blocks, &p->blocks_min, &p->blocks_max)
+        || !parse_range(a.pushes, &p->pushes_min, &p->pushes_max)) {
+        std::fprintf(stderr, "%s", USAGE);
+        return false;
+    }
+    return true;
+}
+
+int cmd_evolve(const Args& a)
+{
+    GenParams p;
+    if (!gen_params(a, &p))
+        return 2;
+    Cells start;
+    std::string shape;
+    if (!a.start.empty()) {
+        bool ok;
+        std::vector<StageRecord> records;
+        std::string error;
+        size_t k = static_cast<size_t>(std::atoi(a.record.c_str()));
+        if (!parse_design_file(read_file(a.start, &ok), &records, &error) || k >= records.size()) {
+            std::fprintf(stderr, "stagekit: %s: no record %zu %s\n", a.start.c_str(), k, error.c_str());
+            return 2;
+        }
+        start = records[k].layout;
+    } else {
+        // The first solvable board drawn from the seed.
+        SolveOptions o;
+        o.state_limit = p.solve_limit;
+        for (uint64_t k = 0;; k++) {
+            start = draw_board(p.seed * 7919 + k, p, &shape);
+            if (solve(start, o).status == SolveStatus::Solved)
+                break;
+        }
+    }
+    Candidate c = evolve(start, p.seed, std::atoi(a.steps.c_str()), p, [](const Candidate& b) {
+        std::fprintf(stderr, "better: pushes %d moves %d explored %ld\n", b.result.pushes, b.result.moves,
+                     b.result.explored);
+    });
+    if (c.result.status != SolveStatus::Solved) {
+        std::fprintf(stderr, "stagekit: no board passed the filters\n");
+        return 1;
+    }
+    c.rating = explore(c.layout, c.result.solution, p.explore_limit);
+    StageRecord rec;
+    rec.layout = c.layout;
+    char name[160];
+    std::snprintf(name, sizeof name, "evolved seed %s moves %d explored %ld first %d of %d traps %.0f%% idle %d",
+                  a.seed.c_str(), c.result.moves, c.result.explored, c.rating.first_optimal, c.rating.first_pushes,
+                  100 * c.rating.trap_rate(), idle_pairs(c.layout, c.result, p.solve_limit));
+    rec.name = name;
+    rec.pushes = c.result.pushes;
+    std::printf("%s", format_record(0, rec).c_str());
+    return 0;
+}
+
+int cmd_write(const Args& a)
+{
+    if (a.plain.size() != 2) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+    bool ok;
+    std::string bytes = read_file(a.plain[1], &ok);
+    std::vector<StageRecord> records;
+    std::string error;
+    if (!ok || !parse_design_file(bytes, &records, &error)) {
+        std::fprintf(stderr, "stagekit: %s: %s\n", a.plain[1].c_str(), ok ? error.c_str() : "cannot read");
+        return 2;
+    }
+    int bad = 0;
+    for (size_t i = 0; i < records.size(); i++) {
+        SolveResult r = solve(records[i].layout, options(a));
+        if (r.status != SolveStatus::Solved) {
+            std::fprintf(stderr, "record %zu (%s): %s %s\n", i, records[i].name.c_str(), status_name(r.status),
+                         r.why.c_str());
+            bad++;
+            continue;
+        }
+        records[i].pushes = r.pushes;
+        std::printf("%3zu  pushes %2d  moves %2d  explored %6ld  kinds pushed %d  chain %-3s", i, r.pushes, r.moves,
+                    r.explored, pushed_kinds(records[i].layout, r.solution),
+                    has_chain(records[i].layout, r.solution) ? "yes" : "no");
+        if (a.vet)
+            std::printf("  idle pairs %d", idle_pairs(records[i].layout, r, options(a).state_limit));
+        std::printf("  %s\n", records[i].name.c_str());
+    }
+    if (bad)
+        return 1;
+    if (records.size() != STAGE_COUNT)
+        std::fprintf(stderr, "stagekit: note: %zu records, the game reads %d\n", records.size(), STAGE_COUNT);
+    std::string out = a.out.empty() ? a.root + "/" + STAGE_FILE : a.out;
+    if (!write_file(out, format_stage_file(records))) {
+        std::fprintf(stderr, "stagekit: cannot write %s\n", out.c_str());
+        return 2;
+    }
+    std::printf("wrote %s\n", out.c_str());
+    return 0;
+}
+
+int cmd_bench(const Args& a)
+{
+    std::vector<Cells> layouts;
+    std::vector<StageRecord> records;
+    if (!load(a, &layouts, &records))
+        return 2;
+    int repeat = std::max(1, std::atoi(a.repeat.c_str()));
+    double best = 1e30;
+    long explored = 0, stored = 0;
+    int hardest = 0;
+    long hardest_states = -1;
+    for (int k = 0; k < repeat; k++) {
+        explored = stored = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int s = 0; s < STAGE_COUNT; s++) {
+            SolveResult r = solve(layouts[s], options(a));
+            if (r.status != SolveStatus::Solved || r.pushes != records[s].pushes) {
+                std::fprintf(stderr, "stagekit: stage %d not proven\n", s);
+                return 1;
+            }
+            explored += r.explored;
+            stored += r.stored;
+            if (r.stored > hardest_states) {
+                hardest_states = r.stored;
+                hardest = s;
+            }
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("proved %d stages: best of %d runs %.3f s, %ld states explored, %ld stored\n", STAGE_COUNT, repeat,
+                best, explored, stored);
+    std::printf("peak memory (max resident set): %.1f MiB\n", ru.ru_maxrss / 1024.0);
+    std::printf("largest search: stage %d, %ld states stored\n", hardest, hardest_states);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Args a;
+    if (argc < 2 || !parse_args(argc, argv, &a)) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+    a.plain.insert(a.plain.begin(), argv[1]);
+    const std::string cmd = argv[1];
+    if (cmd == "solve") return cmd_solve(a);
+    if (cmd == "check") return cmd_check(a);
+    if (cmd == "buttons") return cmd_buttons(a);
+    if (cmd == "rate") return cmd_rate(a);
+    if (cmd == "generate") return cmd_generate(a);
+    if (cmd == "evolve") return cmd_evolve(a);
+    if (cmd == "write") return cmd_write(a);
+    if (cmd == "bench") return cmd_bench(a);
+    std::fprintf(stderr, "%s", USAGE);
+    return 2;
+}

@@ -1,0 +1,55 @@
+// The stage file as the stage kit writes and checks it, and the layouts as
+// the game itself reads them (load_stages).
+//
+// Written form, one record per stage:
+//     stage 12 =
+//     1111111111        eight rows of ten cells: 1 wall, ~ empty,
+//     1~~~a~~~~1        a b c d e f g h blocks (row 0 at the top)
+//     ...
+//     =t= Stage 12: Name (pushes 5);
+// after a header that says what the file is. The game's scanner reads the
+// lead-in up to "=", the 80 cells, the "=t=" marks, and drops the text up to
+// ";". No "|" anywhere: all 60 records end with ";".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rules.h"
+
+namespace stagekit {
+
+struct StageRecord {
+    Cells layout{};
+    std::string name;
+    int pushes = 0;
+};
+
+// The whole file for these records (stage numbers from 0).
+std::string format_stage_file(const std::vector<StageRecord>& records);
+std::string format_record(int index, const StageRecord& r);
+
+// Parses a file in the written form: the header, then exactly `count`
+// records numbered 0, 1, ... with 8 x 10 cells and a text
+// "Stage N: Name (pushes P)", each ended by ";", nothing but white space
+// after the last, no "|" anywhere. Returns false with a reason.
+bool parse_stage_file(const std::string& bytes, size_t count, std::vector<StageRecord>* out, std::string* error);
+
+// The same written form with any number of records, numbered as they like:
+// a stage designer's working list, which the writer renumbers.
+bool parse_design_file(const std::string& bytes, std::vector<StageRecord>* out, std::string* error);
+
+// A stage text's parts; false when it is not "Stage N: Name (pushes P)".
+bool parse_stage_text(const std::string& text, int* index, std::string* name, int* pushes);
+
+std::string read_file(const std::string& path, bool* ok);
+bool write_file(const std::string& path, const std::string& bytes);
+
+// Reads "stage/classic.ini" under `root` with the game's own load_stages into
+// game.stages and returns the 60 layouts. The file is parsed first, so that a
+// missing or short file is reported here instead of ending the program the
+// way the game does.
+bool load_game_stages(const std::string& root, std::vector<Cells>* layouts,
+                      std::vector<StageRecord>* records, std::string* error);
+
+}  // namespace stagekit
