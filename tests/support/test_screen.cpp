@@ -93,20 +93,44 @@ int code_at(SDL_Surface* screen, int col, int row, int* frame)
     return v / 32;
 }
 
+// SDL_SaveBMP stores 24-bit colour, and its own conversion of an RGB565 key
+// pixel gives 80, 84, 80, which the game's colour key (85, 85, 84) would not
+// match. So the file gets a 24-bit copy made here: every colour widened by
+// shifting (so it narrows back to the same RGB565 value on the screen), and
+// key pixels written as exactly 85, 85, 84.
+static void save_bmp(SDL_Surface* s, const fs::path& path)
+{
+    SDL_Surface* wide = SDL_CreateRGBSurface(SDL_SWSURFACE, s->w, s->h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    Uint16 key = key_pixel(s);
+    for (int y = 0; y < s->h; y++) {
+        for (int x = 0; x < s->w; x++) {
+            Uint16 p = pixel_at(s, x, y);
+            Uint8 r = static_cast<Uint8>((p >> 11) << 3), g = static_cast<Uint8>(((p >> 5) & 0x3F) << 2),
+                  b = static_cast<Uint8>((p & 0x1F) << 3);
+            if (p == key) r = COLOR_KEY_R, g = COLOR_KEY_G, b = COLOR_KEY_B;
+            Uint32 v = SDL_MapRGB(wide->format, r, g, b);
+            Uint8* dst = static_cast<Uint8*>(wide->pixels) + y * wide->pitch + x * 3;
+            for (int i = 0; i < 3; i++) dst[i] = static_cast<Uint8>(v >> (8 * i));
+        }
+    }
+    SDL_SaveBMP(wide, path.c_str());
+    SDL_FreeSurface(wide);
+}
+
 void write_image_files(const fs::path& dir)
 {
     fs::create_directories(dir / "data");
     SDL_Surface* title = surface(320, 240);
     fill(title, 0, 0, 320, 240, 0x8410);
-    SDL_SaveBMP(title, (dir / "data/title.bmp").c_str());
+    save_bmp(title, dir / "data/title.bmp");
     SDL_Surface* tiles = make_tiles();
-    SDL_SaveBMP(tiles, (dir / "data/block1.bmp").c_str());
+    save_bmp(tiles, dir / "data/block1.bmp");
     SDL_Surface* overlay = make_overlay();
-    SDL_SaveBMP(overlay, (dir / "data/stagetxt.bmp").c_str());
+    save_bmp(overlay, dir / "data/stagetxt.bmp");
     SDL_Surface* c1 = make_cursor(CURSOR_NORMAL_PIXEL);
-    SDL_SaveBMP(c1, (dir / "data/cursor1.bmp").c_str());
+    save_bmp(c1, dir / "data/cursor1.bmp");
     SDL_Surface* c2 = make_cursor(CURSOR_HELD_PIXEL);
-    SDL_SaveBMP(c2, (dir / "data/cursor2.bmp").c_str());
+    save_bmp(c2, dir / "data/cursor2.bmp");
     for (SDL_Surface* s : {title, tiles, overlay, c1, c2}) SDL_FreeSurface(s);
 }
 

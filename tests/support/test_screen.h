@@ -32,7 +32,8 @@ Uint16 pixel_at(SDL_Surface* surface, int x, int y);
 // The tile code shown at the centre of cell (col, row), or -1 if none fits;
 // `frame` receives the sheet row when given.
 int code_at(SDL_Surface* screen, int col, int row, int* frame = nullptr);
-// Save the five test images as BMP files under `dir`/data.
+// Save the five test images as 24-bit BMP files under `dir`/data, their key
+// pixels exactly 85, 85, 84 (what the game's colour key matches).
 void write_image_files(const std::filesystem::path& dir);
 
 // A fresh temporary working directory with data/ and stage/; the old one is
