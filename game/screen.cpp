@@ -85,9 +85,12 @@ void draw_board(SDL_Surface* screen, int x, int y)
     SDL_Flip(screen);
 }
 
-/* The panel is filled but not shown: the next flip shows it. */
+/* The panel is filled but not shown: the next flip shows it. The 16-bit
+ * screen's pixel is the colour's low half; classic SDL 1.2 drops the high
+ * half itself, but the SDL2-based SDL 1.2 would paint it into every second
+ * pixel, so only the pixel is passed. */
 void draw_panel(SDL_Surface* screen)
 {
     SDL_Rect panel = { PANEL_X, PANEL_Y, PANEL_W, PANEL_H };
-    SDL_FillRect(screen, &panel, PANEL_PIXEL);
+    SDL_FillRect(screen, &panel, PANEL_PIXEL & 0xFFFF);
 }

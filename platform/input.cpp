@@ -1,6 +1,9 @@
 /* Keyboard to joystick-button translation for desktop play. */
 #include "input.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include "../game/twinfall.h"
 
 struct KeyButton {
@@ -33,9 +36,25 @@ int button_for_key(SDLKey key)
     return -1;
 }
 
+/* Classic SDL 1.2 turns SIGINT and SIGTERM into a quit event inside its
+ * signal handler, which takes the event queue's lock: a signal that arrives
+ * while this thread holds that lock in SDL_PollEvent hangs the game for
+ * good. Held back during the poll, the signal is handled right after it. */
+static int poll_with_quit_signals_held(SDL_Event* event)
+{
+    sigset_t quit_signals, old_mask;
+    sigemptyset(&quit_signals);
+    sigaddset(&quit_signals, SIGINT);
+    sigaddset(&quit_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quit_signals, &old_mask);
+    int got = SDL_PollEvent(event);
+    pthread_sigmask(SIG_SETMASK, &old_mask, NULL);
+    return got;
+}
+
 int poll_event(SDL_Event* event)
 {
-    if (!SDL_PollEvent(event))
+    if (!poll_with_quit_signals_held(event))
         return 0;
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
         return 1;

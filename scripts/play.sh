@@ -5,7 +5,13 @@
 # data/save.sav, so playing never changes a file of the repository.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-"$repo/scripts/setup.sh"
+# TWINFALL_BUILD=DIR starts the game already built in DIR, without the set-up
+# (the tests use it).
+build="${TWINFALL_BUILD:-}"
+if [[ -z "$build" ]]; then
+  "$repo/scripts/setup.sh"
+  build="$repo/build"
+fi
 
 play_dir="${XDG_DATA_HOME:-$HOME/.local/share}/twinfall"
 mkdir -p "$play_dir/data"
@@ -19,8 +25,12 @@ cd "$play_dir"
 compat_dir="/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/sdl12-compat"
 if [[ -z "${TWINFALL_CLASSIC_SDL:-}" && -e "$compat_dir/libSDL-1.2.so.0" ]]; then
   # Full screen on the SDL2-based SDL 1.2 fills the desktop, scaled with
-  # sharp (nearest-neighbour) pixels and the 4:3 picture kept.
+  # sharp (nearest-neighbour) pixels and the 4:3 picture kept. Flips must not
+  # wait for the display: the game paces its animations by its own delays and
+  # flips twice per frame of a fall. TWINFALL_CLASSIC_SDL=1 keeps classic
+  # SDL 1.2, which shows the 320x240 picture unscaled.
   export LD_LIBRARY_PATH="$compat_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
   export SDL12COMPAT_SCALE_METHOD=nearest
+  export SDL12COMPAT_SYNC_TO_VBLANK=0
 fi
-exec "$repo/build/twinfall" "$@"
+exec "$build/twinfall" "$@"

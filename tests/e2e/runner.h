@@ -1,0 +1,71 @@
+// Runs the real game binary with the preload library and a script, under
+// classic SDL 1.2 or the SDL2-based compatibility library, headless, and
+// collects what came out: exit status, standard output and error, the log
+// of the preload library and the saved frames.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// "classic" or "compat": the SDL 1.2 implementation a run uses.
+std::string implementation();                // from TWINFALL_E2E_SDL, default classic
+std::string library_path(const std::string& sdl);  // the libSDL-1.2.so.0 expected in the run
+
+// The game binary and the preload library of this build.
+std::string game_binary();
+std::string preload_library();
+
+struct LogLine {
+    std::string text;               // without the counters
+    std::vector<std::string> words;
+    long poll = -1, flip = -1, clock = -1;
+    bool starts_with(const std::string& prefix) const { return text.rfind(prefix, 0) == 0; }
+};
+
+struct RunOptions {
+    fs::path dir;                   // working directory (a play folder)
+    std::string script;             // script text; empty: no script
+    std::string sdl;                // empty: implementation()
+    bool term_when_idle = false;    // send SIGTERM once the script has run out
+    int timeout_seconds = 300;      // a guard against a hung game, not a test of speed
+    std::vector<std::string> env;   // extra NAME=VALUE
+};
+
+struct RunResult {
+    bool exited = false;            // ended through exit() (else killed)
+    int status = -1;                // exit status when exited
+    int signal = 0;                 // terminating signal otherwise
+    bool timed_out = false;
+    bool sent_term = false;
+    std::string out, err;
+    std::vector<LogLine> log;
+    fs::path out_dir;               // log.txt and the frames
+    double seconds = 0;             // real time, for reports only
+
+    // The first and all log lines starting with `prefix`.
+    const LogLine* find(const std::string& prefix) const;
+    std::vector<const LogLine*> find_all(const std::string& prefix) const;
+    // A short account for failure messages: status, stderr, last log lines.
+    std::string summary() const;
+};
+
+RunResult run_game(const RunOptions& options);
+
+// A temporary directory, removed at the end unless TWINFALL_E2E_KEEP is set.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& name);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+std::string read_file(const fs::path& path);
+void write_file(const fs::path& path, const std::string& bytes);
+
+}  // namespace e2e

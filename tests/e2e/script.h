@@ -1,0 +1,49 @@
+// The input script of an end-to-end run: one step a line, read by the
+// preload library (preload.cpp) and played into the running game.
+//
+//   press NAME        a joystick button press, delivered by one SDL_PollEvent
+//   release NAME      the button's release (one poll)
+//   quit              an SDL_QUIT event (one poll)
+//   wait N            let N polls go by with no scripted event
+//   settle            poll until the board is at rest (two polls in a row
+//                     with no frame delay in between: nothing fell or vanished)
+//   frame FILE        save the picture on the screen now (at the next poll)
+//   flip N FILE       save the picture of the N-th flip from here
+//   savefile [LABEL]  write the bytes of data/save.sav into the log
+//   play FILE         replay button lines ("stage N", then one push per line:
+//                     UP DOWN LEFT RIGHT GRAB ...); each button is pressed and
+//                     released, the board settles after each line, and every
+//                     "stage N" line logs the save file and saves stageN.bmp
+//
+// NAME is UP LEFT DOWN RIGHT PREV NEXT RESTART RELEASE GRAB PANEL or a button
+// number 0..17. "#" starts a comment. Each poll of the game's main loop is one
+// main-loop pass; the restart confirmation polls too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+enum class StepKind { Press, Release, Quit, Wait, Settle, Frame, Flip, SaveFile };
+
+struct Step {
+    StepKind kind;
+    int button = 0;      // Press, Release
+    long count = 0;      // Wait, Flip
+    std::string file;    // Frame, Flip (relative to the output directory)
+    std::string text;    // the line as written, for the log
+};
+
+// Button number for a name or a number, -1 if unknown.
+int button_number(const std::string& name);
+
+// Reads a script; `play` lines are expanded in place (their files are looked
+// up relative to the script's directory). Returns false and sets `error` on
+// the first bad line.
+bool read_script(const std::string& path, std::vector<Step>& steps, std::string& error);
+
+// Expands button lines (the stage tool's output) into steps.
+bool expand_button_lines(const std::string& path, std::vector<Step>& steps, std::string& error);
+
+}  // namespace e2e
