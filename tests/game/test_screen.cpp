@@ -26,6 +26,13 @@ const Uint16 PANEL_565 = 0xE3BE;  // PANEL_PIXEL's low 16 bits
 
 SDL_Surface* rgb565(int w, int h) { return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0); }
 
+// Put `image` in place of one of the game's images, freeing the old one.
+void replace_image(SDL_Surface*& slot, SDL_Surface* image)
+{
+    SDL_FreeSurface(slot);
+    slot = image;
+}
+
 // An overlay of the key colour with OVERLAY_PIXEL in the given rectangles.
 SDL_Surface* overlay_with(std::initializer_list<SDL_Rect> opaque)
 {
@@ -70,7 +77,7 @@ protected:
 
 TEST_F(Screen, DrawBoardShowsEveryCellThenTheCursorThenTheOverlay)
 {
-    game.overlay = overlay_with({{96, 160, 8, 8}, {300, 0, 20, 10}});
+    replace_image(game.overlay, overlay_with({{96, 160, 8, 8}, {300, 0, 20, 10}}));
     game.holding = 1;                      // the full redraw still draws the normal cursor
     game.tile_src = {96, 64, 5, 5};        // left over from an animation
     fake::reset();
@@ -111,7 +118,7 @@ TEST_F(Screen, DrawBoardShowsEveryCellThenTheCursorThenTheOverlay)
 
 TEST_F(Screen, DrawBoardPutsTheCursorWhereItIsTold)
 {
-    game.overlay = overlay_with({});
+    replace_image(game.overlay, overlay_with({}));
     const struct {
         int x, y;
     } places[] = {{128, 96}, {128, 128}, {0, 32}, {288, 192}, {0, 0}, {300, 220}};
@@ -138,8 +145,8 @@ TEST_F(Screen, RowSevenShowsTheTopSixteenLinesOfItsTilesAtY224)
         SDL_Rect lower = {static_cast<Sint16>(c * 32), 16, 32, 16};
         SDL_FillRect(tiles, &lower, 0x0800 + c);
     }
-    game.tiles = tiles;
-    game.overlay = overlay_with({});
+    replace_image(game.tiles, tiles);
+    replace_image(game.overlay, overlay_with({}));
     for (int col = 0; col < BOARD_COLS; col++) {
         game.board[60 + col] = 3;
         game.board[70 + col] = static_cast<CellCode>((col + 2) % 10);
@@ -163,8 +170,8 @@ TEST_F(Screen, RowSevenShowsTheTopSixteenLinesOfItsTilesAtY224)
 
 TEST_F(Screen, WithoutATileSheetTheFillShowsWhereTilesWouldBe)
 {
-    game.tiles = nullptr;
-    game.overlay = overlay_with({});
+    replace_image(game.tiles, nullptr);
+    replace_image(game.overlay, overlay_with({}));
     fake::reset();
     draw_board(screen, 128, 96);
     ASSERT_FALSE(fake::rec.trace.empty());

@@ -218,7 +218,6 @@ protected:
     void TearDown() override
     {
         fake::reset();
-        for (SDL_Surface* s : {game.tiles, game.overlay, game.cursor_normal, game.cursor_held}) SDL_FreeSurface(s);
         testscreen::reset_game();
     }
 

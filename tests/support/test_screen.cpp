@@ -163,6 +163,16 @@ std::string WorkDir::read(const std::string& relative) const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void reset_game() { game = initial_game_state(); }
+void reset_game()
+{
+    // The game never frees its images; tests replace them, so free them here.
+    SDL_Surface* images[] = {game.tiles, game.overlay, game.cursor_normal, game.cursor_held};
+    for (int i = 0; i < 4; i++) {
+        bool seen = false;
+        for (int j = 0; j < i; j++) seen = seen || images[j] == images[i];
+        if (!seen && images[i] != nullptr) SDL_FreeSurface(images[i]);
+    }
+    game = initial_game_state();
+}
 
 }  // namespace testscreen

@@ -47,7 +47,7 @@ struct WorkDir {
     std::string read(const std::string& relative) const;
 };
 
-// Game state back to its start values.
+// Game state back to its start values; the images it held are freed.
 void reset_game();
 
 }  // namespace testscreen
