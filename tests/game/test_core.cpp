@@ -22,17 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testscreen::WorkDir;
 
-std::string show(const CellCode* cells)
-{
-    std::string s;
-    for (int i = 0; i < BOARD_CELLS; i++) {
-        if (i > 0 && i % BOARD_COLS == 0) s += ' ';
-        CellCode c = cells[i];
-        s += c == CELL_EMPTY ? '.' : c == CELL_WALL ? '#' : c <= 9 ? static_cast<char>('0' + c) : '?';
-    }
-    return s;
-}
-
 // A stage where nothing falls, nothing vanishes and blocks remain.
 const std::string STILL_FIELD = "01 1~~~~~~~~1 1~~~~~~~~1 1~~~~~~~~1 1~~~~~~~~1 1~~~~~~~~1 1~a~f~b~h1 01";
 const std::string STILL_LAYOUT =
@@ -88,7 +77,7 @@ void note_started(SDL_Surface* screen)
     note("fullscreen", (screen->flags & SDL_FULLSCREEN) != 0);
     note("mustlock", SDL_MUSTLOCK(screen) ? 1 : 0);
     note("audio", SDL_WasInit(SDL_INIT_AUDIO) != 0);
-    note("board", show(game.board));
+    note("board", testscreen::board_text(game.board));
     note("stage", std::to_string(game.current_stage) + "," + std::to_string(game.highest_stage));
     note("anim_step", game.anim_step);
     note("cursor_rect", std::to_string(game.cursor_rect.x) + "," + std::to_string(game.cursor_rect.y));
@@ -370,7 +359,7 @@ TEST_F(MainLoop, APassTakesAtMostOneEventAndReturnsTheQuitFlag)
         EXPECT_EQ(run_pass(screen), c.quit_flag);
         EXPECT_EQ(fake::rec.trace, c.trace);
         EXPECT_EQ(fake::rec.events.size(), c.events.empty() ? 0u : c.events.size() - 1);
-        EXPECT_EQ(show(game.board), STILL_LAYOUT);
+        EXPECT_EQ(testscreen::board_text(game.board), STILL_LAYOUT);
     }
 }
 
@@ -422,7 +411,7 @@ TEST_F(MainLoop, APassRunsGravityTheEventClearingAndTheCheckInOrder)
         EXPECT_EQ(game.current_stage, 1u);
         EXPECT_EQ(game.highest_stage, 1u);
         EXPECT_EQ(wd.read(SAVE_FILE), std::string("\x01\x00\x02\x00\x00", 5)) << "progress written";
-        EXPECT_EQ(show(game.board), STILL_LAYOUT);
+        EXPECT_EQ(testscreen::board_text(game.board), STILL_LAYOUT);
     }
 }
 

@@ -35,17 +35,6 @@ Layout layout(const std::string& text)
     return l;
 }
 
-std::string show(const CellCode* cells)
-{
-    std::string s;
-    for (int i = 0; i < BOARD_CELLS; i++) {
-        if (i > 0 && i % BOARD_COLS == 0) s += ' ';
-        CellCode c = cells[i];
-        s += c == CELL_EMPTY ? '.' : c == CELL_WALL ? '#' : c <= 9 ? static_cast<char>('0' + c) : '?';
-    }
-    return s;
-}
-
 // The same layout in the stage file's own cell characters, one per cell.
 std::string field(const Layout& l, bool line_per_row = false)
 {
@@ -113,7 +102,7 @@ protected:
         for (int s = 0; s < STAGE_COUNT; s++) {
             auto it = expected.find(s);
             const Layout& want = it == expected.end() ? empty : it->second;
-            EXPECT_EQ(show(game.stages[s]), show(want.data())) << "stage " << s;
+            EXPECT_EQ(testscreen::board_text(game.stages[s]), testscreen::board_text(want.data())) << "stage " << s;
         }
     }
 

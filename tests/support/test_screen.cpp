@@ -163,6 +163,17 @@ std::string WorkDir::read(const std::string& relative) const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string board_text(const CellCode* cells)
+{
+    std::string s;
+    for (int i = 0; i < BOARD_CELLS; i++) {
+        if (i > 0 && i % BOARD_COLS == 0) s += ' ';
+        CellCode c = cells[i];
+        s += c == CELL_EMPTY ? '.' : c == CELL_WALL ? '#' : c <= 9 ? static_cast<char>('0' + c) : '?';
+    }
+    return s;
+}
+
 void reset_game()
 {
     // The game never frees its images; tests replace them, so free them here.

@@ -47,6 +47,10 @@ struct WorkDir {
     std::string read(const std::string& relative) const;
 };
 
+// The 80 cells as text, a space between rows: "." empty, "#" wall, digits
+// for blocks, "?" for anything else.
+std::string board_text(const CellCode* cells);
+
 // Game state back to its start values; the images it held are freed.
 void reset_game();
 

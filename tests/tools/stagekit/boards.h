@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rules.h"
+#include "solver.h"
 
 inline stagekit::Cells board_of(const std::string& rows)
 {
@@ -17,3 +18,14 @@ inline stagekit::Cells board_of(const std::string& rows)
 
 // Cell index of (column, row).
 inline int at(int col, int row) { return row * BOARD_COLS + col; }
+
+// A search with no pruning, no bound and no tie-break on moves: the
+// reference the pruned search must agree with.
+inline stagekit::SolveOptions plain_search()
+{
+    stagekit::SolveOptions o;
+    o.prune = false;
+    o.use_bound = false;
+    o.fewest_moves = false;
+    return o;
+}

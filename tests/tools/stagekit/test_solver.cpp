@@ -12,15 +12,6 @@ using namespace stagekit;
 
 namespace {
 
-SolveOptions plain_search()
-{
-    SolveOptions o;
-    o.prune = false;
-    o.use_bound = false;
-    o.fewest_moves = false;
-    return o;
-}
-
 struct Known {
     const char* what;
     const char* rows;
