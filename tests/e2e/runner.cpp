@@ -97,6 +97,19 @@ std::string RunResult::summary() const
     return s.str();
 }
 
+std::vector<std::string> environment_without(std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; e++) {
+        bool keep = true;
+        for (const char* prefix : prefixes)
+            keep = keep && std::strncmp(*e, prefix, std::strlen(prefix)) != 0;
+        if (keep)
+            env.push_back(*e);
+    }
+    return env;
+}
+
 namespace {
 
 LogLine parse_line(const std::string& raw)
@@ -136,16 +149,8 @@ bool has_idle_line(const fs::path& log)
 std::vector<std::string> game_environment(const RunOptions& options, const std::string& sdl, const fs::path& out,
                                           const fs::path& script)
 {
-    static const char* const DROPPED[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "LD_PRELOAD=", "LD_LIBRARY_PATH=", "SDL_",
-                                          "SDL12COMPAT_", "TWINFALL_E2E_"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; e++) {
-        bool keep = true;
-        for (const char* prefix : DROPPED)
-            keep = keep && std::strncmp(*e, prefix, std::strlen(prefix)) != 0;
-        if (keep)
-            env.push_back(*e);
-    }
+    std::vector<std::string> env = environment_without({"DISPLAY=", "WAYLAND_DISPLAY=", "LD_PRELOAD=",
+                                                        "LD_LIBRARY_PATH=", "SDL_", "SDL12COMPAT_", "TWINFALL_E2E_"});
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
     env.push_back(std::string("LD_PRELOAD=") + TWINFALL_E2E_PRELOAD);

@@ -18,8 +18,6 @@
 
 #include "runner.h"
 
-extern char** environ;
-
 namespace e2e {
 
 namespace {
@@ -56,17 +54,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
 // Our environment without what steers SDL, X or the play folder.
 std::vector<std::string> clean_environment()
 {
-    static const char* const DROPPED[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "LD_PRELOAD=", "LD_LIBRARY_PATH=", "SDL_",
-                                          "SDL12COMPAT_", "TWINFALL_", "HOME=", "XDG_"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; e++) {
-        bool keep = true;
-        for (const char* prefix : DROPPED)
-            keep = keep && std::strncmp(*e, prefix, std::strlen(prefix)) != 0;
-        if (keep)
-            env.push_back(*e);
-    }
-    return env;
+    return environment_without({"DISPLAY=", "WAYLAND_DISPLAY=", "LD_PRELOAD=", "LD_LIBRARY_PATH=", "SDL_",
+                                "SDL12COMPAT_", "TWINFALL_", "HOME=", "XDG_"});
 }
 
 // Waits up to `seconds` for `pid`; the exit status, -1 for a signal, -2 when
