@@ -16,18 +16,18 @@ void reset() { rec = Record(); }
 
 void push(const SDL_Event& event) { rec.events.push_back(event); }
 
-static void button_event(Uint8 type, int button)
+SDL_Event button_event(Uint8 type, int button)
 {
     SDL_Event e = {};
     e.type = type;
     e.jbutton.which = 0;
     e.jbutton.button = static_cast<Uint8>(button);
     e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    push(e);
+    return e;
 }
 
-void press(int button) { button_event(SDL_JOYBUTTONDOWN, button); }
-void release(int button) { button_event(SDL_JOYBUTTONUP, button); }
+void press(int button) { push(button_event(SDL_JOYBUTTONDOWN, button)); }
+void release(int button) { push(button_event(SDL_JOYBUTTONUP, button)); }
 
 void quit()
 {

@@ -35,6 +35,8 @@ struct Record {
 extern Record rec;
 
 void reset();                 // clear the record
+// A joystick button event of joystick 0 (SDL_JOYBUTTONDOWN or SDL_JOYBUTTONUP).
+SDL_Event button_event(Uint8 type, int button);
 void press(int button);       // queue SDL_JOYBUTTONDOWN of joystick 0
 void release(int button);     // queue SDL_JOYBUTTONUP
 void quit();                  // queue SDL_QUIT

@@ -132,17 +132,8 @@ inline void forget_drawing()
 }
 
 // Joystick and other events as the main loop hands them to handle_event.
-inline SDL_Event button_event(Uint8 type, int button)
-{
-    SDL_Event e = {};
-    e.type = type;
-    e.jbutton.which = 0;
-    e.jbutton.button = static_cast<Uint8>(button);
-    e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
-inline SDL_Event down(int button) { return button_event(SDL_JOYBUTTONDOWN, button); }
-inline SDL_Event up(int button) { return button_event(SDL_JOYBUTTONUP, button); }
+inline SDL_Event down(int button) { return fake::button_event(SDL_JOYBUTTONDOWN, button); }
+inline SDL_Event up(int button) { return fake::button_event(SDL_JOYBUTTONUP, button); }
 inline SDL_Event of_type(Uint8 type)
 {
     SDL_Event e = {};
