@@ -2,7 +2,7 @@
  * push of the held block, a grab or release, a stage change, a restart (after
  * a confirmation) or the panel. Owns the hold state. */
 #include "twinfall.h"
-#include "../platform/input.h"
+#include "../platform/wait.h"
 
 /* A board reload (stage buttons, confirmed restart, won stage) ends the hold:
  * a hold or a blocked flag carried into a fresh layout would let the player
@@ -131,8 +131,7 @@ int restart_prompt(SDL_Surface* screen)
 {
     SDL_Event event;
     for (;;) {
-        if (!poll_event(&event))
-            continue;
+        wait_event(&event);
         if (event.type == SDL_QUIT)
             return 1;
         if (event.type != SDL_JOYBUTTONDOWN)

@@ -8,6 +8,7 @@
 
 #include "twinfall.h"
 #include "../platform/input.h"
+#include "../platform/wait.h"
 
 void return_to_menu()
 {
@@ -58,14 +59,27 @@ SDL_Surface* start_game()
     return screen;
 }
 
-/* One pass of the main loop; returns the quit flag. */
+/* At rest nothing can fall, no group can vanish and the stage is not won:
+ * a pass without an event would change nothing at all. */
+int board_at_rest(const CellCode* board)
+{
+    ClearGroup group;
+    return next_falling_cell(board, 59) < 0
+        && next_group(board, PLAY_FIRST_CELL, &group) < 0
+        && !board_is_clear(board);
+}
+
+/* One pass of the main loop; returns the quit flag. At rest the pass waits
+ * for its event instead of polling: the passes it saves would only have
+ * flipped an unchanged screen. While anything can still fall or vanish, the
+ * passes follow each other without a pause. */
 int run_pass(SDL_Surface* screen)
 {
     SDL_Event event;
     int quit = 0;
 
     apply_gravity(screen);
-    if (poll_event(&event))
+    if (board_at_rest(game.board) ? wait_event(&event) : poll_event(&event))
         quit = handle_event(event, screen);
     clear_pairs(screen);
     check_stage_clear(screen);

@@ -157,6 +157,7 @@ void load_board();
 /* core.cpp: start-up, the main loop and the exit path. */
 void return_to_menu();
 SDL_Surface* start_game();
+int board_at_rest(const CellCode* board);
 int run_pass(SDL_Surface* screen);
 void run_game();
 void fail_data_file();

@@ -377,6 +377,24 @@ TEST_F(Buttons, RestartConfirmationWithEachAnswer)
     }
 }
 
+// With no answer waiting, the confirmation sleeps between its polls instead
+// of polling without pause; each answer or dropped event ends one pause.
+TEST_F(Buttons, RestartConfirmationSleepsUntilItsAnswer)
+{
+    game.current_stage = 3;
+    show(stage_cells(3), 64, 96);
+    fake::push_on_wait(fake::button_event(SDL_JOYBUTTONUP, BUTTON_LEFT));
+    fake::push_on_wait(fake::button_event(SDL_JOYBUTTONDOWN, BUTTON_RESTART));
+    forget_drawing();
+
+    EXPECT_EQ(press(BUTTON_RESTART), 0);
+    ASSERT_GE(fake::rec.trace.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(fake::rec.trace.begin(), fake::rec.trace.begin() + 5),
+              (std::vector<std::string>{"sleep", "poll", "sleep", "poll", "fill all 00FFFFFF"}));
+    EXPECT_EQ(fake::rec.empty_polls, 2) << "one poll before each pause";
+    EXPECT_EQ(game.cursor_rect.y, 128);
+}
+
 TEST_F(Buttons, PanelIsFilledButNotShown)
 {
     at_cell(33);

@@ -343,23 +343,61 @@ TEST_F(MainLoop, APassTakesAtMostOneEventAndReturnsTheQuitFlag)
     const struct {
         const char* name;
         std::vector<SDL_Event> events;
+        std::vector<SDL_Event> on_wait;
         int quit_flag;
         std::vector<std::string> trace;
     } cases[] = {
-        {"no event", {}, 0, {"flip", "flip"}},
-        {"a release", {up_released}, 0, {"flip", "poll", "flip"}},
-        {"the panel", {panel, quit}, 0, {"flip", "poll", "fill 40,40 240x160 0000E3BE", "flip"}},
-        {"quit", {quit}, 1, {"flip", "poll", "flip"}},
-        {"quit, then a release", {quit, up_released}, 1, {"flip", "poll", "flip"}},
+        {"none yet: the pass at rest waits for it", {}, {up_released, panel}, 0, {"flip", "sleep", "poll", "flip"}},
+        {"a release", {up_released}, {}, 0, {"flip", "poll", "flip"}},
+        {"the panel", {panel, quit}, {}, 0, {"flip", "poll", "fill 40,40 240x160 0000E3BE", "flip"}},
+        {"quit", {quit}, {}, 1, {"flip", "poll", "flip"}},
+        {"quit, then a release", {quit, up_released}, {}, 1, {"flip", "poll", "flip"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake::reset();
         for (const SDL_Event& e : c.events) fake::push(e);
+        for (const SDL_Event& e : c.on_wait) fake::push_on_wait(e);
         EXPECT_EQ(run_pass(screen), c.quit_flag);
         EXPECT_EQ(fake::rec.trace, c.trace);
-        EXPECT_EQ(fake::rec.events.size(), c.events.empty() ? 0u : c.events.size() - 1);
+        EXPECT_EQ(fake::rec.events.size() + fake::rec.on_wait.size(),
+                  c.events.size() + c.on_wait.size() - 1);
         EXPECT_EQ(testscreen::board_text(game.board), STILL_LAYOUT);
+    }
+}
+
+// At rest nothing falls, nothing vanishes and the stage is not won.
+TEST(AtRest, DecidedByTheBoardRules)
+{
+    const struct {
+        const char* what;
+        std::string cells;
+        bool at_rest;
+    } cases[] = {
+        {"lone blocks on walls", STILL_LAYOUT, true},
+        {"a block over an empty cell",
+         "########## #........# #..4.....# #........# #........# #........# #.2.3.8.9# ##########", false},
+        {"a row-0 block over an empty cell",
+         "...5###### #........# #........# #........# #........# #........# #.2.3.8.9# ##########", false},
+        {"a supported pair", "########## #........# #........# #........# #........# #........# #.22..8.9# ##########",
+         false},
+        {"a vertical pair over an empty cell",
+         "########## #........# #........# #........# #...3....# #...3....# #.2...8.9# ##########", false},
+        {"a row-6 block over an empty row-7 cell",
+         "########## #........# #........# #........# #........# #........# #.2.3.8.9# ###.######", true},
+        {"no block in rows 1 to 6 (won)",
+         "########## #........# #........# #........# #........# #........# #........# #23456789#", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board b;
+        int i = 0;
+        for (char ch : c.cells) {
+            if (ch == ' ') continue;
+            b[i++] = ch == '.' ? 0 : ch == '#' ? 1 : static_cast<CellCode>(ch - '0');
+        }
+        ASSERT_EQ(i, BOARD_CELLS);
+        EXPECT_EQ(board_at_rest(b), c.at_rest ? 1 : 0);
     }
 }
 

@@ -1,0 +1,95 @@
+// Waiting for input at rest: poll, pause, poll again, until an event comes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fake_sdl.h"
+#include "wait.h"
+#include "twinfall.h"
+
+namespace {
+
+SDL_Event key_down(SDLKey key)
+{
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+TEST(Wait, AnEventAlreadyWaitingIsTakenWithoutAPause)
+{
+    fake::reset();
+    fake::press(BUTTON_GRAB);
+    SDL_Event e;
+    EXPECT_EQ(wait_event(&e), 1);
+    EXPECT_EQ(e.type, SDL_JOYBUTTONDOWN);
+    EXPECT_EQ(e.jbutton.button, BUTTON_GRAB);
+    EXPECT_EQ(fake::rec.sleeps, 0);
+}
+
+// Every kind of event ends the wait, keys arriving as their buttons.
+TEST(Wait, PausesBetweenPollsUntilAnyEventArrives)
+{
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        Uint8 type;
+        int button;
+    } cases[] = {
+        {"a joystick button", fake::button_event(SDL_JOYBUTTONDOWN, BUTTON_LEFT), SDL_JOYBUTTONDOWN, BUTTON_LEFT},
+        {"a key", key_down(SDLK_SPACE), SDL_JOYBUTTONDOWN, BUTTON_GRAB},
+        {"Escape", key_down(SDLK_ESCAPE), SDL_QUIT, -1},
+        {"a quit request", quit, SDL_QUIT, -1},
+        {"any other event", motion, SDL_MOUSEMOTION, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::reset();
+        fake::push_on_wait(fake::button_event(SDL_JOYBUTTONUP, BUTTON_UP));
+        fake::push_on_wait(c.event);
+        SDL_Event e;
+        EXPECT_EQ(wait_event(&e), 1);  // the release
+        fake::rec.empty_polls = 0;
+        fake::rec.sleeps = 0;
+        EXPECT_EQ(wait_event(&e), 1);
+        EXPECT_EQ(e.type, c.type);
+        if (c.button >= 0) {
+            EXPECT_EQ(e.jbutton.button, c.button);
+        }
+        EXPECT_EQ(fake::rec.sleeps, 1);
+        EXPECT_EQ(fake::rec.empty_polls, 1) << "polled without a pause";
+    }
+}
+
+int thread_count()
+{
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        n++;
+    }
+    return n;
+}
+
+// Classic SDL 1.2's timer subsystem keeps a thread that wakes every
+// millisecond; the game uses no SDL timer, and a pause at rest stops it.
+TEST(Wait, APauseStopsTheUnusedTimerSubsystem)
+{
+    const int threads = thread_count();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    ASSERT_NE(SDL_WasInit(SDL_INIT_TIMER), 0u);
+    fake::reset();
+    fake::push_on_wait(fake::button_event(SDL_JOYBUTTONDOWN, BUTTON_UP));
+    SDL_Event e;
+    wait_event(&e);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_TIMER), 0u);
+    EXPECT_EQ(thread_count(), threads);
+}
+
+}  // namespace
