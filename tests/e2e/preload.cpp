@@ -5,6 +5,8 @@
 //   SDL_Delay         a virtual clock: adds up the requested milliseconds
 //   SDL_Flip          counts flips and saves the frames the script asks for
 //   SDL_SetVideoMode  records the mode the game got (and whether it must lock)
+//   nanosleep         the idle pause of the game's wait at rest: really
+//                     sleeps, and logs "pause" where a run of pauses begins
 // and, in any thread, records the exit hook's
 //   chdir, execl      the menu program is not started: execl fails like a
 //                     missing program, so the game ends with its own status.
@@ -17,6 +19,7 @@
 #include <errno.h>
 #include <pthread.h>
 #include <stdarg.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -59,6 +62,11 @@ struct Recorder {
     long clock_ms = 0;
     long delay_since_poll = 0;
     std::map<Uint32, long> delays;
+
+    long pauses = 0;          // idle pauses (nanosleep) of the main thread
+    bool pausing = false;     // since the last delay, flip or event
+    double rest_until = 0;    // real time at which a rest step ends
+    double rest_cpu = 0;      // processor time at its start
 };
 
 Recorder rec;
@@ -103,6 +111,17 @@ void log_save_file(const Step& step)
     }
     log_line("%s =%s", step.text.c_str(), bytes.c_str());
 }
+
+double seconds_of(clockid_t clock)
+{
+    timespec t;
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Anything the game draws or waits for, or an event it takes, ends a run of
+// idle pauses.
+void activity() { rec.pausing = false; }
 
 void finish_step(bool log_it = true)
 {
@@ -166,6 +185,17 @@ bool run_steps(Hook hook, SDL_Event* event, SDL_Surface* flipped, bool quiet_sin
             }
             rec.countdown--;
             return false;
+        case StepKind::Rest:
+            if (!rec.step_started) {
+                rec.step_started = true;
+                rec.rest_until = seconds_of(CLOCK_MONOTONIC) + static_cast<double>(step.count) / 1000.0;
+                rec.rest_cpu = seconds_of(CLOCK_PROCESS_CPUTIME_ID);
+            }
+            if (seconds_of(CLOCK_MONOTONIC) < rec.rest_until)
+                return false;
+            log_line("%s cpu_ms=%.0f", step.text.c_str(), (seconds_of(CLOCK_PROCESS_CPUTIME_ID) - rec.rest_cpu) * 1000.0);
+            finish_step(false);
+            continue;
         case StepKind::Settle:
             if (!rec.step_started) {
                 rec.step_started = true;
@@ -236,8 +266,8 @@ void stop_recording()
     std::string delays;
     for (const auto& d : rec.delays)
         delays += (delays.empty() ? "" : ",") + std::to_string(d.first) + "x" + std::to_string(d.second);
-    log_line("end steps=%zu/%zu mode_flips=%ld delays=%s", rec.pc, rec.steps.size(), rec.mode_flips,
-             delays.empty() ? "none" : delays.c_str());
+    log_line("end steps=%zu/%zu mode_flips=%ld pauses=%ld delays=%s", rec.pc, rec.steps.size(), rec.mode_flips,
+             rec.pauses, delays.empty() ? "none" : delays.c_str());
     std::fclose(rec.log);
     rec.log = nullptr;
 }
@@ -261,12 +291,28 @@ int SDL_PollEvent(SDL_Event* event)
     rec.polls++;
     bool quiet = rec.delay_since_poll == 0;
     rec.delay_since_poll = 0;
-    if (run_steps(Hook::Poll, event, nullptr, quiet))
+    if (run_steps(Hook::Poll, event, nullptr, quiet)) {
+        activity();
         return 1;
+    }
     int got = real_poll(event);
-    if (got)
+    if (got) {
+        activity();
         log_line("event %d", event->type);
+    }
     return got;
+}
+
+int nanosleep(const struct timespec* request, struct timespec* remaining)
+{
+    static auto real_sleep = real<int (*)(const struct timespec*, struct timespec*)>("nanosleep");
+    if (in_main_thread()) {
+        rec.pauses++;
+        if (!rec.pausing)
+            log_line("pause");
+        rec.pausing = true;
+    }
+    return real_sleep(request, remaining);
 }
 
 void SDL_Delay(Uint32 ms)
@@ -276,6 +322,7 @@ void SDL_Delay(Uint32 ms)
         real_delay(ms);
         return;
     }
+    activity();
     rec.clock_ms += ms;
     rec.delay_since_poll += ms;
     rec.delays[ms]++;
@@ -290,6 +337,7 @@ int SDL_Flip(SDL_Surface* screen)
         rec.mode_flips++;  // classic SDL's full-screen mode set flips once itself
         return real_flip(screen);
     }
+    activity();
     rec.flips++;
     run_steps(Hook::Flip, nullptr, screen, false);
     return real_flip(screen);
