@@ -3,10 +3,15 @@
 // In the game's main thread it replaces
 //   SDL_PollEvent     feeds the script's button events (script.h), else polls
 //   SDL_Delay         a virtual clock: adds up the requested milliseconds
+//                     (with TWINFALL_E2E_REAL_TIME set it also really waits,
+//                     for the benchmarks)
 //   SDL_Flip          counts flips and saves the frames the script asks for
 //   SDL_SetVideoMode  records the mode the game got (and whether it must lock)
-//   nanosleep         the idle pause of the game's wait at rest: really
-//                     sleeps, and logs "pause" where a run of pauses begins
+//   ppoll             the idle pause of the game's wait at rest: logs
+//                     "pause fds=N timeout=MS" where a run of pauses begins
+//                     and "woke fds=N" when a descriptor ended one; ends at
+//                     once while the script has a step for the next poll,
+//                     and really sleeps otherwise (up to the end of a rest)
 // and, in any thread, records the exit hook's
 //   chdir, execl      the menu program is not started: execl fails like a
 //                     missing program, so the game ends with its own status.
@@ -18,6 +23,8 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <time.h>
 #include <unistd.h>
@@ -63,7 +70,8 @@ struct Recorder {
     long delay_since_poll = 0;
     std::map<Uint32, long> delays;
 
-    long pauses = 0;          // idle pauses (nanosleep) of the main thread
+    bool real_time = false;   // SDL_Delay waits for real too
+    long pauses = 0;          // idle pauses (ppoll) of the main thread
     bool pausing = false;     // since the last delay, flip or event
     double rest_until = 0;    // real time at which a rest step ends
     double rest_cpu = 0;      // processor time at its start
@@ -250,6 +258,8 @@ void start_recording()
         _exit(98);
     }
     rec.active = true;
+    const char* real_time = std::getenv("TWINFALL_E2E_REAL_TIME");
+    rec.real_time = real_time != nullptr && *real_time != '\0';
     log_line("lib %s", library_of("SDL_Init").c_str());
     const char* script = std::getenv("TWINFALL_E2E_SCRIPT");
     std::string error;
@@ -303,16 +313,36 @@ int SDL_PollEvent(SDL_Event* event)
     return got;
 }
 
-int nanosleep(const struct timespec* request, struct timespec* remaining)
+int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, const sigset_t* mask)
 {
-    static auto real_sleep = real<int (*)(const struct timespec*, struct timespec*)>("nanosleep");
-    if (in_main_thread()) {
-        rec.pauses++;
-        if (!rec.pausing)
-            log_line("pause");
-        rec.pausing = true;
+    static auto real_ppoll = real<int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*)>("ppoll");
+    if (!in_main_thread())
+        return real_ppoll(fds, count, timeout, mask);
+    rec.pauses++;
+    long ms = timeout == nullptr ? -1 : timeout->tv_sec * 1000 + timeout->tv_nsec / 1000000;
+    if (!rec.pausing)
+        log_line("pause fds=%lu timeout=%ld", static_cast<unsigned long>(count), ms);
+    rec.pausing = true;
+    timespec capped{};
+    if (rec.pc < rec.steps.size()) {
+        const Step& step = rec.steps[rec.pc];
+        if (step.kind != StepKind::Rest && step.kind != StepKind::Flip)
+            return 0;  // the script has the next event ready: no need to sleep
+        if (step.kind == StepKind::Rest) {
+            double left = rec.rest_until - seconds_of(CLOCK_MONOTONIC);
+            if (left <= 0)
+                return 0;
+            if (timeout == nullptr || left < static_cast<double>(ms) / 1000.0) {
+                capped.tv_sec = static_cast<time_t>(left);
+                capped.tv_nsec = static_cast<long>((left - static_cast<double>(capped.tv_sec)) * 1e9);
+                timeout = &capped;
+            }
+        }
     }
-    return real_sleep(request, remaining);
+    int ready = real_ppoll(fds, count, timeout, mask);
+    if (ready > 0)
+        log_line("woke fds=%d", ready);
+    return ready;
 }
 
 void SDL_Delay(Uint32 ms)
@@ -326,6 +356,8 @@ void SDL_Delay(Uint32 ms)
     rec.clock_ms += ms;
     rec.delay_since_poll += ms;
     rec.delays[ms]++;
+    if (rec.real_time)
+        real_delay(ms);
 }
 
 int SDL_Flip(SDL_Surface* screen)

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,8 @@ LogLine parse_line(const std::string& raw)
     return line;
 }
 
+}  // namespace
+
 std::vector<LogLine> read_log(const fs::path& path)
 {
     std::vector<LogLine> lines;
@@ -133,6 +136,8 @@ std::vector<LogLine> read_log(const fs::path& path)
         lines.push_back(parse_line(raw));
     return lines;
 }
+
+namespace {
 
 bool has_idle_line(const fs::path& log)
 {
@@ -191,6 +196,7 @@ RunResult run_game(const RunOptions& options)
     fs::path out_file = result.out_dir / "stdout.txt", err_file = result.out_dir / "stderr.txt";
 
     auto start = std::chrono::steady_clock::now();
+    result.start_us = std::chrono::duration_cast<std::chrono::microseconds>(start.time_since_epoch()).count();
     pid_t pid = fork();
     if (pid == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -206,8 +212,9 @@ RunResult run_game(const RunOptions& options)
 
     fs::path log = result.out_dir / "log.txt";
     int wstatus = 0;
+    struct rusage usage = {};
     for (;;) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid)
             break;
         auto elapsed = std::chrono::steady_clock::now() - start;
@@ -222,6 +229,9 @@ RunResult run_game(const RunOptions& options)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.max_rss_kb = usage.ru_maxrss;
     result.exited = WIFEXITED(wstatus);
     result.status = result.exited ? WEXITSTATUS(wstatus) : -1;
     result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;

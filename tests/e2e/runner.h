@@ -47,6 +47,9 @@ struct RunResult {
     std::vector<LogLine> log;
     fs::path out_dir;               // log.txt and the frames
     double seconds = 0;             // real time, for reports only
+    long long start_us = 0;         // CLOCK_MONOTONIC at the start, for the benchmarks
+    double cpu_seconds = 0;         // processor time of the game (user and system)
+    long max_rss_kb = 0;            // its peak resident set size
 
     // The first and all log lines starting with `prefix`.
     const LogLine* find(const std::string& prefix) const;
@@ -56,6 +59,9 @@ struct RunResult {
 };
 
 RunResult run_game(const RunOptions& options);
+
+// The lines of a preload library's log.txt.
+std::vector<LogLine> read_log(const fs::path& path);
 
 // A temporary directory, removed at the end unless TWINFALL_E2E_KEEP is set.
 struct TempDir {

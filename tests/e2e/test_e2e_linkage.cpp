@@ -23,7 +23,7 @@ std::string output_of(const std::string& command)
     return text;
 }
 
-const char* const WRAPPED[] = {"SDL_PollEvent", "SDL_Delay", "SDL_Flip", "SDL_SetVideoMode", "nanosleep", "chdir", "execl"};
+const char* const WRAPPED[] = {"SDL_PollEvent", "SDL_Delay", "SDL_Flip", "SDL_SetVideoMode", "ppoll", "chdir", "execl"};
 
 TEST(Linkage, PreloadDefinesTheWrappersAsCSymbols)
 {

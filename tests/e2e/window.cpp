@@ -175,7 +175,8 @@ WindowManager::~WindowManager()
     }
 }
 
-WindowGame::WindowGame(const Xvfb& x, const fs::path& home_dir, bool classic) : home(home_dir)
+WindowGame::WindowGame(const Xvfb& x, const fs::path& home_dir, bool classic, const std::vector<std::string>& extra)
+    : home(home_dir)
 {
     fs::create_directories(home);
     std::vector<std::string> env = clean_environment();
@@ -185,6 +186,7 @@ WindowGame::WindowGame(const Xvfb& x, const fs::path& home_dir, bool classic) : 
     env.push_back("TWINFALL_BUILD=" + fs::path(game_binary()).parent_path().string());
     if (classic)
         env.push_back("TWINFALL_CLASSIC_SDL=1");
+    env.insert(env.end(), extra.begin(), extra.end());
     pid = spawn({"bash", (fs::path(TWINFALL_SOURCE_DIR) / "scripts/play.sh").string()}, env, home / "output.txt");
 }
 

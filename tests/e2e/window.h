@@ -38,10 +38,11 @@ struct WindowManager {
 // The game as the README's run command starts it: scripts/play.sh with HOME
 // and XDG_DATA_HOME in `home`, the game of this build (TWINFALL_BUILD), on
 // the compatibility library or, with classic = true, on classic SDL 1.2.
+// `extra` adds NAME=VALUE settings (the benchmarks preload their probes).
 struct WindowGame {
     pid_t pid = -1;  // play.sh execs the game: this is the game
     fs::path home;
-    WindowGame(const Xvfb& x, const fs::path& home, bool classic);
+    WindowGame(const Xvfb& x, const fs::path& home, bool classic, const std::vector<std::string>& extra = {});
     ~WindowGame();  // kills a game still running
     WindowGame(const WindowGame&) = delete;
     WindowGame& operator=(const WindowGame&) = delete;

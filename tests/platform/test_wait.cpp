@@ -67,6 +67,46 @@ TEST(Wait, PausesBetweenPollsUntilAnyEventArrives)
     }
 }
 
+// How long a pause may sleep depends on where events can come from. With no
+// video, input might come from anywhere: short pauses. The dummy driver
+// brings no events and no joystick is open: one long sleep that only a
+// signal (or its end) cuts short. (Under X the pause waits on the X
+// connection: the real-window tests.)
+TEST(Wait, ThePauseIsShortUnlessOnlyASignalCanBringAnEvent)
+{
+    const struct {
+        const char* what;
+        bool video;
+        int ms;
+    } cases[] = {{"no video", false, 8}, {"the dummy video driver", true, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.video) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+        fake::reset();
+        fake::push_on_wait(fake::button_event(SDL_JOYBUTTONDOWN, BUTTON_UP));
+        SDL_Event e;
+        wait_event(&e);
+        EXPECT_EQ(fake::rec.pause_ms, std::vector<int>{c.ms});
+        EXPECT_EQ(fake::rec.pause_fds, std::vector<int>{0});
+        if (c.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+// An event that SDL already holds, when the pause begins, is taken at once.
+TEST(Wait, NoPauseWhenSdlAlreadyHoldsAnEvent)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    fake::reset();
+    SDL_Event user = {};
+    user.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&user), 0);
+    idle_pause();
+    EXPECT_EQ(fake::rec.sleeps, 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 int thread_count()
 {
     int n = 0;

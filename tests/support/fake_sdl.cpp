@@ -7,6 +7,9 @@
 #include <cstring>
 #include <ctime>
 
+#include <poll.h>
+#include <signal.h>
+
 #include "twinfall.h"
 
 namespace fake {
@@ -151,12 +154,14 @@ void __wrap_SDL_UnlockSurface(SDL_Surface* surface)
 }
 
 // The idle pause between the polls of a wait: recorded, never slept.
-int __wrap_nanosleep(const struct timespec* request, struct timespec* remaining)
+int __wrap_ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, const sigset_t* mask)
 {
-    (void)request;
-    (void)remaining;
+    (void)fds;
+    (void)mask;
     rec.sleeps++;
     rec.trace.push_back("sleep");
+    rec.pause_fds.push_back(static_cast<int>(count));
+    rec.pause_ms.push_back(timeout == nullptr ? -1 : static_cast<int>(timeout->tv_sec * 1000 + timeout->tv_nsec / 1000000));
     if (!rec.on_wait.empty()) {
         rec.events.push_back(rec.on_wait.front());
         rec.on_wait.pop_front();

@@ -2,7 +2,7 @@
 //
 // Test binaries link with -Wl,--wrap for SDL_Delay, SDL_Flip, SDL_PollEvent,
 // SDL_UpperBlit (SDL_BlitSurface), SDL_FillRect, SDL_LockSurface,
-// SDL_UnlockSurface, nanosleep (the idle pause of a wait at rest), chdir and
+// SDL_UnlockSurface, ppoll (the idle pause of a wait at rest), chdir and
 // execl. The wrappers record every call in `fake::trace` (in order), count
 // delays and flips, feed scripted events, and still draw through the real SDL
 // so tests can read the screen's pixels. No wrapper sleeps.
@@ -29,6 +29,8 @@ struct Record {
     // (which does nothing), so a wait at rest ends without a scripted event.
     bool nudge_when_idle = false;
     int sleeps = 0;                    // idle pauses
+    std::vector<int> pause_ms;         // the timeout of each, in ms
+    std::vector<int> pause_fds;        // how many descriptors each waited on
     long empty_polls = 0;              // polls made with no event left
     long empty_poll_limit = 100000;    // then the test aborts (an endless wait)
     bool trace_blits = true;
