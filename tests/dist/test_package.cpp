@@ -1,7 +1,7 @@
 // The Debian package as a player meets it: apt-get install ./twinfall_*.deb,
 // the game started from the menu entry's Exec line under Xvfb with a fresh
-// HOME, a stage won with the keyboard, the package reinstalled, then
-// removed. It changes the machine, so it needs root; it refuses to run when
+// HOME, a stage won with the keyboard, the package reinstalled and upgraded,
+// then removed. It changes the machine, so it needs root; it refuses to run when
 // twinfall is already installed, and leaves the machine's packages as it
 // found them.
 #include <gtest/gtest.h>
@@ -65,6 +65,31 @@ fs::path the_deb()
         if (std::regex_match(e.path().filename().string(), std::regex("twinfall_[^_]+_[^_]+\\.deb")))
             debs.push_back(e.path());
     return debs.size() == 1 ? debs[0] : fs::path();
+}
+
+// The same package as a newer version: unpacked, its version raised, packed
+// again with dpkg-deb.
+fs::path newer_package(const fs::path& deb, const fs::path& dir, std::string& version)
+{
+    const fs::path tree = dir / "tree";
+    Outcome r = run({"dpkg-deb", "-R", deb.string(), tree.string()}, apt_environment());
+    if (r.status != 0)
+        return {};
+    std::string control = read_file(tree / "DEBIAN/control");
+    std::smatch m;
+    if (!std::regex_search(control, m, std::regex("\nVersion: ([^\n]+)")))
+        return {};
+    version = m[1].str() + "+1";
+    control.replace(static_cast<size_t>(m.position(1)), static_cast<size_t>(m.length(1)), version);
+    write_file(tree / "DEBIAN/control", control);
+    const fs::path newer = dir / "twinfall_newer.deb";
+    r = run({"dpkg-deb", "--root-owner-group", "-b", tree.string(), newer.string()}, apt_environment());
+    return r.status == 0 ? newer : fs::path();
+}
+
+std::string installed_version()
+{
+    return run({"dpkg-query", "-W", "-f=${Version}", "twinfall"}, apt_environment()).out;
 }
 
 std::string exec_line()
@@ -184,6 +209,14 @@ TEST_F(InstalledGame, InstallPlayWinReinstallAndRemove)
         EXPECT_EQ(game->end(0, 60), 1) << game->output();
         EXPECT_EQ(read_file(play / "data/save.sav"), progress);
     }
+
+    std::string version;
+    const fs::path newer = newer_package(deb, tmp.path, version);
+    ASSERT_FALSE(newer.empty()) << "cannot make a newer version of the package";
+    r = apt_get({"install", newer.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(installed_version(), version);
+    EXPECT_EQ(read_file(play / "data/save.sav"), progress) << "upgrading changed the save";
 
     r = apt_get({"purge", "twinfall"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
