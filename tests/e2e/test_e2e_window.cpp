@@ -17,59 +17,6 @@
 namespace e2e {
 namespace {
 
-struct Push {
-    int cell = -1;
-    int delta = 0;
-    Cells after{};  // the board once everything has fallen and vanished
-    bool won = false;
-};
-
-int blocks(const Cells& cells)
-{
-    int n = 0;
-    for (uint32_t c : cells)
-        n += c > CELL_WALL;
-    return n;
-}
-
-// The push nearest to the start cursor after which blocks vanish.
-Push find_vanishing_push(const Cells& start)
-{
-    Push best;
-    int best_steps = INT_MAX;
-    for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL; cell++) {
-        for (int delta : {1, -1}) {
-            if (!push_allowed(start.data(), cell, delta))
-                continue;
-            Cells b = start;
-            carry_cell(b.data(), cell, delta);
-            clearing_pass(b.data());
-            while (gravity_pass(b.data()) + clearing_pass(b.data()) > 0) {
-            }
-            int steps = std::abs(cell / 10 - 3) + std::abs(cell % 10 - 4);
-            if (blocks(b) < blocks(start) && steps < best_steps) {
-                best_steps = steps;
-                best.cell = cell;
-                best.delta = delta;
-                best.after = b;
-                best.won = board_is_clear(b.data()) != 0;
-            }
-        }
-    }
-    return best;
-}
-
-// Arrow keys from the start cursor (column 4, row 3) to `cell`.
-std::vector<std::string> keys_to(int cell)
-{
-    std::vector<std::string> keys;
-    for (int row = 3; row != cell / 10; row += row < cell / 10 ? 1 : -1)
-        keys.push_back(row < cell / 10 ? "Down" : "Up");
-    for (int col = 4; col != cell % 10; col += col < cell % 10 ? 1 : -1)
-        keys.push_back(col < cell % 10 ? "Right" : "Left");
-    return keys;
-}
-
 class Window : public testing::Test {
 protected:
     void SetUp() override

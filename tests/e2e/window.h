@@ -1,6 +1,7 @@
-// A real window: an Xvfb X server, the game started by scripts/play.sh from
-// a temporary home, keys typed with xdotool, screenshots with ImageMagick's
-// import, and a window manager's close request sent with Xlib.
+// A real window: an Xvfb X server, the game started by scripts/play.sh (or
+// another command) from a temporary home, keys typed with xdotool,
+// screenshots with ImageMagick's import, a window manager's close request
+// sent with Xlib, and the push that makes blocks vanish on a stage.
 #pragma once
 
 #include <sys/types.h>
@@ -43,6 +44,11 @@ struct WindowGame {
     pid_t pid = -1;  // play.sh execs the game: this is the game
     fs::path home;
     WindowGame(const Xvfb& x, const fs::path& home, bool classic, const std::vector<std::string>& extra = {});
+    // `command` run with DISPLAY, HOME and XDG_DATA_HOME (home/data) set and
+    // `env` (NAME=VALUE, each replacing a variable of that name) added to a
+    // clean environment.
+    WindowGame(const Xvfb& x, const fs::path& home, const std::vector<std::string>& command,
+               const std::vector<std::string>& env);
     ~WindowGame();  // kills a game still running
     WindowGame(const WindowGame&) = delete;
     WindowGame& operator=(const WindowGame&) = delete;
@@ -68,5 +74,17 @@ bool type_keys(const Xvfb& x, const std::vector<std::string>& keys);
 // WM_DELETE_WINDOW client message to every top-level window that takes one.
 // Returns how many windows got it.
 int send_close_request(const Xvfb& x);
+
+struct Push {
+    int cell = -1;
+    int delta = 0;
+    Cells after{};  // the board once everything has fallen and vanished
+    bool won = false;
+};
+// The push nearest to the start cursor after which blocks vanish, found with
+// the game's own rules; cell -1 when there is none.
+Push find_vanishing_push(const Cells& start);
+// Arrow keys (xdotool names) from the start cursor (column 4, row 3) to `cell`.
+std::vector<std::string> keys_to(int cell);
 
 }  // namespace e2e
