@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 
@@ -72,6 +74,39 @@ TEST_F(Window, CloseRequestEndsTheGame)
 {
     EXPECT_GE(send_close_request(x), 1) << "no window takes WM_DELETE_WINDOW";
     EXPECT_EQ(game->end(0, 60), 1) << game->output();
+}
+
+// At rest under X the game sleeps on its X connection (with the end-to-end
+// library preloaded to log its pauses, and no script): a typed key wakes it
+// and is played at once.
+TEST(AtRestUnderX, TheGameSleepsOnTheXConnectionUntilAKeyComes)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display.empty()) << x.error;
+    TempDir tmp("rest-x");
+    fs::path out = tmp.path / "out";
+    fs::create_directories(out);
+    std::vector<Cells> layouts = stage_layouts(source_root() / "stage/classic.ini");
+    Images images = load_images(source_root() / "data");
+    WindowGame game(x, tmp.path / "home", implementation() == "classic",
+                    {"LD_PRELOAD=" + preload_library(), "TWINFALL_E2E_OUT=" + out.string()});
+    ASSERT_EQ(wait_for_screen(x, board_picture(images, layouts[0], 128, 96), 120), "") << game.output();
+
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const LogLine& line : read_log(out / "log.txt"))
+            n += line.text == text;
+        return n;
+    };
+    for (int i = 0; i < 600 && count("pause fds=1 timeout=1000") == 0; i++)
+        usleep(100 * 1000);
+    ASSERT_GT(count("pause fds=1 timeout=1000"), 0) << read_file(out / "log.txt");
+    const int wakes = count("woke fds=1");
+
+    ASSERT_TRUE(type_keys(x, {"Right"}));
+    EXPECT_EQ(wait_for_screen(x, board_picture(images, layouts[0], 160, 96), 60), "") << "the cursor did not move";
+    EXPECT_GT(count("woke fds=1"), wakes) << read_file(out / "log.txt");
+    EXPECT_EQ(game.end(SIGTERM, 60), 1) << game.output();
 }
 
 // A player's desktop: a 1280x960 screen with a window manager. The run
