@@ -90,7 +90,8 @@ TEST(ManPage, DocumentsEveryVariableTheLauncherReads)
     for (auto it = std::sregex_iterator(launcher.begin(), launcher.end(), use); it != std::sregex_iterator(); ++it)
         names.insert((*it)[1].str());
     // Set by the launcher for the game, not read from the player.
-    for (const char* set_here : {"SDL12COMPAT_SCALE_METHOD", "SDL12COMPAT_SYNC_TO_VBLANK"})
+    for (const char* set_here :
+         {"SDL12COMPAT_SCALE_METHOD", "SDL12COMPAT_SYNC_TO_VBLANK", "SDL_FRAMEBUFFER_ACCELERATION"})
         names.erase(set_here);
     EXPECT_TRUE(names.count("XDG_DATA_HOME") && names.count("TWINFALL_CLASSIC_SDL"));
     const std::string man = read_file(MANPAGE), readme = read_file(SOURCE / "README.md");

@@ -21,7 +21,8 @@ const std::string DEFAULT_SAVE("\x00\x00\x02\x00\x00", 5);
 const char* const STAND_IN =
     "#!/bin/sh\n"
     "{ echo \"cwd=$(pwd)\"; echo \"args=$*\"; echo \"LD_LIBRARY_PATH=$LD_LIBRARY_PATH\";\n"
-    "  echo \"SCALE=$SDL12COMPAT_SCALE_METHOD\"; echo \"VBLANK=$SDL12COMPAT_SYNC_TO_VBLANK\"; }"
+    "  echo \"SCALE=$SDL12COMPAT_SCALE_METHOD\"; echo \"VBLANK=$SDL12COMPAT_SYNC_TO_VBLANK\";\n"
+    "  echo \"RENDER=$SDL_RENDER_DRIVER\"; echo \"FB_ACCEL=$SDL_FRAMEBUFFER_ACCELERATION\"; }"
     " > \"$TWINFALL_TEST_RECORD\"\n"
     "exit 1\n";
 
@@ -93,7 +94,7 @@ protected:
                    const fs::path& launcher = launcher_source(), const std::vector<std::string>& args = {})
     {
         std::vector<std::string> env =
-            environment_without({"HOME=", "XDG_", "TWINFALL_", "LD_LIBRARY_PATH=", "SDL12COMPAT_"});
+            environment_without({"HOME=", "XDG_", "TWINFALL_", "LD_LIBRARY_PATH=", "SDL12COMPAT_", "SDL_"});
         env.push_back("HOME=" + home.string());
         env.push_back("TWINFALL_TEST_RECORD=" + record_file.string());
         if (layout_vars) {
@@ -313,6 +314,29 @@ TEST_P(Launcher, PicksTheSdl2BasedLibraryUnlessClassicIsAsked)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(record()["LD_LIBRARY_PATH"], "/opt/mine");
     EXPECT_EQ(record()["SCALE"], "");
+    EXPECT_EQ(record()["RENDER"], "");
+}
+
+// Without a GPU render node the SDL2-based library draws with SDL's software
+// renderer straight into the window; with one it keeps its default (OpenGL).
+// A player's own choice of renderer is left alone. (Which of the first two
+// cases is checked depends on the machine.)
+TEST_P(Launcher, PicksSdlsSoftwareRendererWithoutAGpu)
+{
+    bool gpu = false;
+    std::error_code ec;
+    for (const auto& node : fs::directory_iterator("/dev/dri", ec))
+        gpu = gpu || node.path().filename().string().rfind("renderD", 0) == 0;
+
+    Outcome r = launch();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(record()["RENDER"], gpu ? "" : "software");
+    EXPECT_EQ(record()["FB_ACCEL"], gpu ? "" : "0");
+
+    r = launch({"SDL_RENDER_DRIVER=opengles2"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(record()["RENDER"], "opengles2");
+    EXPECT_EQ(record()["FB_ACCEL"], "");
 }
 
 // Without the two variables the launcher finds the game from where it lies:
