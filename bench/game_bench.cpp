@@ -9,6 +9,7 @@
 //   game_bench startup [--runs N]   exec to the flip of the first board
 //   game_bench memory [--last N]    heap allocations after the first board,
 //                                   game code and SDL apart, and peak RSS
+//   --screen WxHxD                  the Xvfb screen (default 1920x1080x24)
 //
 // The set-ups: classic SDL 1.2 on the dummy video driver (run as the tests
 // run the game), and classic SDL and the SDL2-based SDL 1.2 under Xvfb with
@@ -34,7 +35,9 @@ using namespace e2e;
 namespace {
 
 const char* const SETUPS[] = {"classic-dummy", "classic-xvfb", "compat-xvfb"};
-const char* const DESKTOP = "1920x1080x24";
+// The X screen of the Xvfb set-ups: a player's desktop unless --screen says
+// otherwise.
+std::string x_screen = "1920x1080x24";
 
 struct Stamp {
     char kind = 0;
@@ -207,7 +210,7 @@ Outcome run_setup(const std::string& setup, const std::string& script, bool real
         run_game(options);
         o.log = read_log(o.out / "log.txt");
     } else {
-        Xvfb x(DESKTOP);
+        Xvfb x(x_screen);
         if (x.display.empty()) {
             std::fprintf(stderr, "%s\n", x.error.c_str());
             return o;
@@ -259,7 +262,8 @@ int pace(int argc, char** argv, const fs::path& work)
     }
     write_file(work / "solutions.txt", lines);
     std::string script = "play " + (work / "solutions.txt").string() + "\nquit\n";
-    std::printf("pace: wall time / requested delays, stages 0..%d played in real time (min / median / max)\n", last);
+    std::printf("pace: wall time / requested delays, stages 0..%d played in real time, Xvfb %s (min / median / max)\n",
+                last, x_screen.c_str());
     std::printf("%-14s %-32s %-32s %-32s\n", "set-up", "step move (80 ms)", "one-cell fall (80 ms)",
                 "vanish (630 ms)");
     for (const char* setup : SETUPS) {
@@ -280,7 +284,7 @@ int idle(int argc, char** argv, const fs::path& work)
     // manager takes it full screen), then the measured rest.
     std::string rest = "rest " + std::to_string(seconds * 1000);
     std::string script = "rest 2000\n" + rest + "\nquit\n";
-    std::printf("idle: %d s at rest on the first board, after 2 s to settle\n", seconds);
+    std::printf("idle: %d s at rest on the first board, after 2 s to settle, Xvfb %s\n", seconds, x_screen.c_str());
     std::printf("%-14s %12s %12s %12s\n", "set-up", "game CPU %", "X CPU %", "flips/s");
     for (const char* setup : SETUPS) {
         Outcome o = run_setup(setup, script, false, work, {"rest 2000", rest});
@@ -404,6 +408,10 @@ int main(int argc, char** argv)
     if (argc < 2 || commands.count(argv[1]) == 0) {
         std::fprintf(stderr, "usage: game_bench pace|idle|startup|memory [options]\n");
         return 2;
+    }
+    for (int i = 2; i + 1 < argc; i++) {
+        if (std::strcmp(argv[i], "--screen") == 0)
+            x_screen = argv[i + 1];
     }
     TempDir work("bench");
     return commands.at(argv[1])(argc, argv, work.path);
