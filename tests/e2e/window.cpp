@@ -350,7 +350,7 @@ Push find_vanishing_push(const Cells& start)
     int best_steps = INT_MAX;
     for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL; cell++) {
         for (int delta : {1, -1}) {
-            if (!push_allowed(start.data(), cell, delta))
+            if (!grab_allowed(start.data(), cell) || !push_allowed(start.data(), cell, delta))
                 continue;
             Cells b = start;
             carry_cell(b.data(), cell, delta);

@@ -71,16 +71,20 @@ TEST_F(Buttons, GrabSetsTheHoldAndTheBlockedSidesFromTheNeighbourIndices)
     }
 }
 
-TEST_F(Buttons, GrabAndReleaseAreLockedOnAScreenThatMustBeLocked)
+// On a screen that must be locked grab and release draw the same, and the
+// game takes no lock of its own (SDL would refuse the blit while it held one).
+TEST_F(Buttons, GrabAndReleaseTakeNoLockOnAScreenThatMustBeLocked)
 {
-    SDL_Surface* locking = locking_screen();
+    SDL_Surface* locking = must_lock_screen();
+    ASSERT_TRUE(SDL_MUSTLOCK(locking));
     set_game_board(BOARD);
     game.cursor_rect.x = 96;  // cell 33
     game.cursor_rect.y = 96;
+    fake::reset();
     handle_event(down(BUTTON_GRAB), locking);
     handle_event(down(BUTTON_RELEASE), locking);
-    EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{"lock", cursor_blit("cursor2", 96, 96), "unlock", "flip", "lock",
-                                                          cursor_blit("cursor1", 96, 96), "unlock", "flip"}));
+    EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{cursor_blit("cursor2", 96, 96), "flip",
+                                                          cursor_blit("cursor1", 96, 96), "flip"}));
     SDL_FreeSurface(locking);
 }
 

@@ -55,7 +55,7 @@ std::vector<std::string> board_trace(const std::string& board_text, int x, int y
     return t;
 }
 
-const std::vector<std::string> TITLE_TRACE = {"blit surface -> all", "flip"};
+const std::vector<std::string> TITLE_TRACE = {"fill all 00000000", "blit surface -> all", "flip"};
 const std::vector<std::string> MENU = {MENU_PROGRAM};
 
 // Child side: what to watch in every start-up child.
@@ -116,7 +116,7 @@ TEST(StartUp, ShowsTheTitleThenTheSavedStageWithTheCursorAt128And96)
     EXPECT_EQ(r.note("audio"), "1");
     EXPECT_EQ(r.note("screen"), "320x240x16");
     EXPECT_EQ(r.note("fullscreen"), "1");
-    EXPECT_EQ(r.note("mustlock"), "0") << "the lock bracket must never lock the game's screen";
+    EXPECT_EQ(r.note("mustlock"), "0") << "the game's screen needs no lock here";
 
     std::vector<std::string> want = TITLE_TRACE;
     for (const std::string& t : board_trace(STILL_LAYOUT, 128, 96)) want.push_back(t);
@@ -185,7 +185,8 @@ TEST(StartUp, UnreadableDataFilesEndItWithTheTitleUp)
 }
 
 // Without the title or the tile sheet the game goes on: the title is not
-// drawn, the board shows the fill where the tiles would be.
+// drawn (the screen is cleared to black all the same), the board shows the
+// fill where the tiles would be.
 TEST(StartUp, GoesOnWithoutTheTitleOrTheTileSheet)
 {
     const struct {
@@ -193,7 +194,7 @@ TEST(StartUp, GoesOnWithoutTheTitleOrTheTileSheet)
         std::vector<std::string> first;
         std::string cells_shown;
     } cases[] = {
-        {TITLE_FILE, {"blit null -> all", "flip"},
+        {TITLE_FILE, {"fill all 00000000", "blit null -> all", "flip"},
          "1000000001 1000000001 1000000001 1000000001 1000000001 1020308091 "},
         {TILES_FILE, TITLE_TRACE, "?????????? ?????????? ?????????? ?????????? ?????????? ?????????? "},
     };
@@ -212,12 +213,12 @@ TEST(StartUp, GoesOnWithoutTheTitleOrTheTileSheet)
                 exit(1);
             },
             testing::ExitedWithCode(1), exitprobe::capture(&r));
-        if (!r.found || r.trace.size() < 2) {
+        if (!r.found || r.trace.size() < 3) {
             ADD_FAILURE() << "no report or too short a trace: " << r.err;
             continue;
         }
         EXPECT_TRUE(r.delays.empty());
-        EXPECT_EQ(std::vector<std::string>(r.trace.begin(), r.trace.begin() + 2), c.first);
+        EXPECT_EQ(std::vector<std::string>(r.trace.begin(), r.trace.begin() + 3), c.first);
         EXPECT_EQ(r.trace.back(), "flip");
         EXPECT_EQ(r.note("board"), STILL_LAYOUT);
         EXPECT_EQ(r.note("cells_shown"), c.cells_shown);

@@ -19,7 +19,15 @@ protected:
     static void SetUpTestSuite()
     {
         std::string error;
-        loaded_ = load_game_stages(TWINFALL_SOURCE_DIR, &layouts_, &records_, &error);
+        GameStages stages;
+        loaded_ = load_game_stages(TWINFALL_SOURCE_DIR, &stages, &error);
+        error_ = error;
+        if (!loaded_)
+            return;
+        layouts_ = stages.layouts;
+        bool ok;
+        const std::string bytes = read_file(std::string(TWINFALL_SOURCE_DIR) + "/" + STAGE_FILE, &ok);
+        loaded_ = parse_stage_file(bytes, STAGE_COUNT, &records_, &error);  // our own file: the strict form
         error_ = error;
         if (!loaded_)
             return;
