@@ -10,6 +10,7 @@
 
 #include "twinfall.h"
 #include "../platform/input.h"
+#include "../platform/show_me.h"
 #include "../platform/wait.h"
 
 void return_to_menu()
@@ -79,6 +80,7 @@ SDL_Surface* start_game()
     read_save();
     load_images();
     load_stages();
+    load_solutions();
     load_board();
     draw_board(screen, CURSOR_START_X, CURSOR_START_Y);
     return screen;

@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include "../game/twinfall.h"
+#include "caption.h"
+#include "show_me.h"
 
 struct KeyButton {
     SDLKey key;
@@ -25,6 +27,7 @@ static const KeyButton KEY_BUTTONS[] = {
     { SDLK_PAGEDOWN, BUTTON_NEXT_STAGE },
     { SDLK_TAB, BUTTON_PANEL },
     { SDLK_p, BUTTON_PANEL },
+    { SDLK_h, BUTTON_SHOW_ME },
 };
 
 int button_for_key(SDLKey key)
@@ -52,7 +55,8 @@ static int poll_with_quit_signals_held(SDL_Event* event)
     return got;
 }
 
-int poll_event(SDL_Event* event)
+/* One event as SDL delivers it, keys turned into buttons. */
+static int poll_translated(SDL_Event* event)
 {
     if (!poll_with_quit_signals_held(event))
         return 0;
@@ -74,4 +78,16 @@ int poll_event(SDL_Event* event)
     event->jbutton.button = (Uint8)button;
     event->jbutton.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     return 1;
+}
+
+/* Every event the game takes comes through here: the player's first, then
+ * show me's. The window title is kept up to date on the way. */
+int poll_event(SDL_Event* event)
+{
+    show_stage_number();
+    while (poll_translated(event)) {
+        if (show_me_sees(event))
+            return 1;
+    }
+    return show_me_next(event);
 }

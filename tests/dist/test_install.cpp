@@ -32,6 +32,7 @@ TEST(InstallRules, PutEveryFileInTheGamesLayout)
         "share/games/twinfall/data/cursor2.bmp",
         "share/games/twinfall/data/save.sav.default",
         "share/games/twinfall/stage/classic.ini",
+        "share/games/twinfall/stage/classic.sol",
         "share/applications/twinfall.desktop",
         "share/metainfo/org.example.twinfall.metainfo.xml",
         "share/man/man6/twinfall.6",
@@ -42,7 +43,8 @@ TEST(InstallRules, PutEveryFileInTheGamesLayout)
     EXPECT_EQ(files, expected);
 
     const fs::path source = TWINFALL_SOURCE_DIR;
-    EXPECT_EQ(read_file(prefix / "share/games/twinfall/stage/classic.ini"), read_file(source / "stage/classic.ini"));
+    for (const char* file : {"stage/classic.ini", "stage/classic.sol"})
+        EXPECT_EQ(read_file(prefix / "share/games/twinfall" / file), read_file(source / file)) << file;
     EXPECT_EQ(read_file(prefix / "share/icons/hicolor/48x48/apps/twinfall.png"),
               read_file(source / "dist/icons/twinfall-48.png"));
     EXPECT_EQ(read_file(prefix / "games/twinfall"), read_file(source / "dist/twinfall"));

@@ -1,5 +1,7 @@
 #include "test_screen.h"
 
+#include "show_me.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -209,6 +211,7 @@ void reset_game()
         if (!seen && images[i] != nullptr) SDL_FreeSurface(images[i]);
     }
     game = initial_game_state();
+    show_me = ShowMe();
 }
 
 }  // namespace testscreen

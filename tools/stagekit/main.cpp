@@ -14,6 +14,7 @@
 #include "buttons.h"
 #include "explore.h"
 #include "generator.h"
+#include "solutions.h"
 #include "solver.h"
 #include "stage_io.h"
 
@@ -32,6 +33,8 @@ const char* const USAGE =
     "  buttons N [--from X,Y]       the solution as button presses, one push per\n"
     "                               line (cursor from X,Y pixels; default 128,96)\n"
     "  buttons --all                stages 0..59 as one playthrough\n"
+    "  solutions [--out PATH]       write every stage's solution for the game's\n"
+    "                               \"show me\" (default stage/classic.sol)\n"
     "  rate N                       explore a stage: states, traps, first pushes\n"
     "  generate [--seed S] [--tries T] [--kinds A-B] [--blocks A-B]\n"
     "           [--pushes A-B] [--moves-min M] [--top K]\n"
@@ -141,27 +144,6 @@ int recorded_pushes(const GameStages& st, int s)
 // The game runs gravity and clearing passes before it takes a button, so a
 // layout that is not at rest is solved from where it comes to rest; one that
 // has no block in rows 1..6 by then is won at once and has nothing to solve.
-struct Playable {
-    Cells board;
-    bool won_at_once = false;
-    std::string note;  // what happened before the first push, if anything
-};
-
-Playable playable(const Cells& layout)
-{
-    Playable p;
-    p.board = layout;
-    if (!is_settled(layout)) {
-        p.note = "comes to rest before the first push";
-        p.won_at_once = settle(p.board) == Outcome::Won;
-    } else {
-        p.won_at_once = board_is_clear(layout.data()) != 0;
-    }
-    if (p.won_at_once)
-        p.note = "no block stays in rows 1..6: the game moves on at once";
-    return p;
-}
-
 bool stage_number(const std::string& s, int* n)
 {
     char extra;
@@ -319,6 +301,25 @@ int cmd_buttons(const Args& a)
         }
         for (const std::string& line : button_lines(r.solution, from))
             std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+int cmd_solutions(const Args& a)
+{
+    GameStages st;
+    if (!load(a, &st))
+        return 2;
+    std::vector<StageSolution> solutions;
+    std::string error;
+    if (!solve_stages(st.layouts, options(a), &solutions, &error)) {
+        std::fprintf(stderr, "stagekit: %s\n", error.c_str());
+        return 1;
+    }
+    std::string out = a.out.empty() ? a.root + "/stage/classic.sol" : a.out;
+    if (!write_file(out, format_solutions(st.layouts, solutions))) {
+        std::fprintf(stderr, "stagekit: cannot write %s\n", out.c_str());
+        return 1;
     }
     return 0;
 }
@@ -549,6 +550,7 @@ int main(int argc, char** argv)
     if (cmd == "solve") return cmd_solve(a);
     if (cmd == "check") return cmd_check(a);
     if (cmd == "buttons") return cmd_buttons(a);
+    if (cmd == "solutions") return cmd_solutions(a);
     if (cmd == "rate") return cmd_rate(a);
     if (cmd == "generate") return cmd_generate(a);
     if (cmd == "evolve") return cmd_evolve(a);

@@ -214,4 +214,19 @@ bool parse_board(const std::string& text, Cells* board)
     return idx == BOARD_CELLS;
 }
 
+Playable playable(const Cells& layout)
+{
+    Playable p;
+    p.board = layout;
+    if (!is_settled(layout)) {
+        p.note = "comes to rest before the first push";
+        p.won_at_once = settle(p.board) == Outcome::Won;
+    } else {
+        p.won_at_once = board_is_clear(layout.data()) != 0;
+    }
+    if (p.won_at_once)
+        p.note = "no block stays in rows 1..6: the game moves on at once";
+    return p;
+}
+
 }  // namespace stagekit

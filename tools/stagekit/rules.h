@@ -85,4 +85,13 @@ std::string board_text(const Cells& board, const char* line_end = "\n");
 // Reads eight rows of ten cell characters; other bytes are skipped.
 bool parse_board(const std::string& text, Cells* board);
 
+// A stage as the player first gets to push in it: the layout after it has
+// come to rest, and whether the game moves on before any push.
+struct Playable {
+    Cells board;
+    bool won_at_once = false;
+    std::string note;  // what happened before the first push, if anything
+};
+Playable playable(const Cells& layout);
+
 }  // namespace stagekit
