@@ -7,6 +7,7 @@
 //                     for the benchmarks)
 //   SDL_Flip          counts flips and saves the frames the script asks for
 //   SDL_SetVideoMode  records the mode the game got (and whether it must lock)
+//   SDL_WM_SetCaption logs the window title ("caption TITLE")
 //   ppoll             the idle pause of the game's wait at rest: logs
 //                     "pause fds=N timeout=MS" where a run of pauses begins
 //                     and "woke fds=N" when a descriptor ended one; ends at
@@ -373,6 +374,14 @@ int SDL_Flip(SDL_Surface* screen)
     rec.flips++;
     run_steps(Hook::Flip, nullptr, screen, false);
     return real_flip(screen);
+}
+
+void SDL_WM_SetCaption(const char* title, const char* icon)
+{
+    static auto real_caption = real<void (*)(const char*, const char*)>("SDL_WM_SetCaption");
+    if (in_main_thread())
+        log_line("caption %s", title != nullptr ? title : "(none)");
+    real_caption(title, icon);
 }
 
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
