@@ -57,6 +57,8 @@ TEST_F(Window, MoveGrabPushAndVanishThenSigterm)
     Picture after = push.won ? board_picture(images, layouts[1], 128, 128)
                              : board_picture(images, push.after, x0 + 32 * push.delta, y0);
     EXPECT_EQ(wait_for_screen(x, after, 60), "") << "the block was not pushed, or nothing vanished";
+    const std::string stage = push.won ? "2" : "1";
+    EXPECT_EQ(wait_for_title(x, "Twinfall \xE2\x80\x94 stage " + stage + " of 60", 30), "");
     std::string save = read_file(game->play_dir() / "data/save.sav");
     ASSERT_EQ(save.size(), 5u);
     EXPECT_EQ(save[0], push.won ? 1 : 0);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -330,6 +331,51 @@ int send_close_request(const Xvfb& x)
     XFlush(dpy);
     XCloseDisplay(dpy);
     return sent;
+}
+
+std::vector<std::string> window_titles(const Xvfb& x)
+{
+    std::vector<std::string> titles;
+    Display* dpy = XOpenDisplay(x.display.c_str());
+    if (dpy == nullptr)
+        return titles;
+    Atom name = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; i++) {
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success &&
+                data != nullptr) {
+                if (type == utf8 && format == 8)
+                    titles.emplace_back(reinterpret_cast<char*>(data), items);
+                XFree(data);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return titles;
+}
+
+std::string wait_for_title(const Xvfb& x, const std::string& title, int seconds)
+{
+    std::vector<std::string> seen;
+    for (auto deadline = Clock::now() + std::chrono::seconds(seconds); Clock::now() < deadline;) {
+        seen = window_titles(x);
+        if (std::find(seen.begin(), seen.end(), title) != seen.end())
+            return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string text = "no window titled \"" + title + "\"; titles:";
+    for (const std::string& t : seen)
+        text += " \"" + t + "\"";
+    return text;
 }
 
 namespace {

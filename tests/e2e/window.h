@@ -74,6 +74,11 @@ bool type_keys(const Xvfb& x, const std::vector<std::string>& keys);
 // WM_DELETE_WINDOW client message to every top-level window that takes one.
 // Returns how many windows got it.
 int send_close_request(const Xvfb& x);
+// The titles (_NET_WM_NAME, UTF-8) of the top-level windows that have one.
+std::vector<std::string> window_titles(const Xvfb& x);
+// Waits up to `seconds` for a top-level window titled `title`; empty when it
+// came, else the titles seen last.
+std::string wait_for_title(const Xvfb& x, const std::string& title, int seconds);
 
 struct Push {
     int cell = -1;
