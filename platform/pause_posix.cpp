@@ -43,6 +43,13 @@ static int dummy_video()
     return SDL_VideoDriverName(name, sizeof name) != NULL && strcmp(name, "dummy") == 0;
 }
 
+int idle_pause_ms(int joystick_open, int display_connection, int dummy_video)
+{
+    if (joystick_open || !(display_connection || dummy_video))
+        return SHORT_PAUSE_MS;
+    return LONG_PAUSE_MS;
+}
+
 void idle_pause()
 {
     /* Classic SDL 1.2 runs a thread for its timer subsystem that wakes every
@@ -54,8 +61,7 @@ void idle_pause()
     /* (classic SDL 1.2 can be asked about an open joystick only once its
      * joystick subsystem has started) */
     int joystick_open = SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0);
-    int can_wait_long = !joystick_open && (display_fd >= 0 || dummy_video());
-    int ms = can_wait_long ? LONG_PAUSE_MS : SHORT_PAUSE_MS;
+    int ms = idle_pause_ms(joystick_open, display_fd >= 0, dummy_video());
 
     sigset_t quit_signals, open_mask;
     sigemptyset(&quit_signals);

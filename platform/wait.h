@@ -11,8 +11,14 @@
  * arrives. Always returns 1. */
 int wait_event(SDL_Event* event);
 
-/* One idle pause of the platform: gives the processor away for a moment.
- * Short enough that a pressed key shows without a noticeable delay. */
+/* One idle pause of the platform: gives the processor away until an event
+ * may have come. Short enough that a pressed key shows without a noticeable
+ * delay. */
 void idle_pause();
+
+/* How long a desktop or handheld pause may sleep, in ms: long when only the
+ * X connection (which wakes it) or a signal can bring an event, short when a
+ * joystick is open or input may come some way the pause cannot wait on. */
+int idle_pause_ms(int joystick_open, int display_connection, int dummy_video);
 
 #endif

@@ -94,6 +94,21 @@ TEST(Wait, ThePauseIsShortUnlessOnlyASignalCanBringAnEvent)
     }
 }
 
+// The long sleep needs every source of events to wake it: the X connection
+// does for window events and keys, a signal for a quit; a joystick is only
+// read at a poll, and an unknown video driver's input may be too.
+TEST(Wait, PauseLengthByWhereEventsCanComeFrom)
+{
+    const struct {
+        int joystick, display, dummy, ms;
+    } cases[] = {
+        {0, 1, 0, 1000}, {0, 0, 1, 1000}, {1, 1, 0, 8}, {1, 0, 1, 8}, {0, 0, 0, 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(idle_pause_ms(c.joystick, c.display, c.dummy), c.ms)
+            << "joystick " << c.joystick << ", X " << c.display << ", dummy " << c.dummy;
+}
+
 // An event that SDL already holds, when the pause begins, is taken at once.
 TEST(Wait, NoPauseWhenSdlAlreadyHoldsAnEvent)
 {
