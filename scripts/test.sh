@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
 args=("$@")
-((${#args[@]})) || args=(-LE 'full|package')
+((${#args[@]})) || args=(-LE 'full|package|web')
 ctest --test-dir build --output-on-failure -j2 "${args[@]}"

@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode="${1:-}"
-packages=(emscripten cmake make pkg-config python3)
+packages=(emscripten cmake make pkg-config python3 googletest)
 [[ "$mode" == "--tests" ]] && packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do

@@ -50,7 +50,9 @@ export async function launch() {
 
 // A page of `browser` at `url`, `width` x `height`, with what the game
 // prints collected in page.consoleLines. `trace`: record the game's delays
-// and flips (Module.twinfallTrace) in window.twinfallTrace.
+// and flips (Module.twinfallTrace) in window.twinfallTrace, and set
+// window.twinfallProgressStored when the save has gone to IndexedDB.
+// `browser` may also be a browser context.
 export async function openGame(browser, url, { width = 800, height = 700, trace = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
@@ -68,6 +70,7 @@ export async function openGame(browser, url, { width = 800, height = 700, trace 
         set(value) {
           module = value;
           module.twinfallTrace = (what, value, start, end) => window.twinfallTrace.push([what, value, start, end]);
+          module.onProgressStored = (error) => { window.twinfallProgressStored = !error; };
         },
       });
     });
