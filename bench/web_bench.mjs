@@ -171,12 +171,12 @@ async function pace() {
 function size() {
   console.log('size: what a visitor downloads (bytes: raw, gzip -9)');
   let raw = 0, zipped = 0, game = 0;
-  for (const f of ['index.html', 'twinfall.js', 'twinfall.wasm', 'twinfall-data.js', 'twinfall.data']) {
+  for (const f of ['index.html', 'gamepad.js', 'twinfall.js', 'twinfall.wasm', 'twinfall-data.js', 'twinfall.data']) {
     const bytes = readFileSync(join(WEB, f));
     const z = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     zipped += z;
-    if (f !== 'index.html') game += z;
+    if (f !== 'index.html' && f !== 'gamepad.js') game += z;
     console.log(`${f.padEnd(18)} ${String(bytes.length).padStart(8)} ${String(z).padStart(8)}`);
   }
   console.log(`${'all'.padEnd(18)} ${String(raw).padStart(8)} ${String(zipped).padStart(8)}`);

@@ -20,6 +20,9 @@
 //                     never gives the page a turn between the title and the
 //                     first board. Every other flip does nothing here: the
 //                     picture shows at the game's next delay or idle pause.
+//   SDL_JoystickOpen  opens nothing: the page turns a gamepad's buttons into
+//                     keys (web/gamepad.js); the emulation's joystick would
+//                     hand the game the pad's own button numbers.
 //   SDL_Delay         sleeps as the emulation does, and reports the delay to
 //                     Module.twinfallTrace when the page set one (tests and
 //                     benchmarks read the game's pace from it).
@@ -131,6 +134,10 @@
       return Asyncify.handleSleep(function(wakeUp) {
         setTimeout(function() { wakeUp(0); }, TwinfallScreen.FIRST_PICTURE_MS);
       });
+    },
+
+    SDL_JoystickOpen: function(index) {
+      return 0;
     },
 
     SDL_Delay__deps: ['$TwinfallScreen', '$Asyncify'],

@@ -52,9 +52,11 @@ export async function launch() {
 // prints collected in page.consoleLines. `trace`: record the game's delays
 // and flips (Module.twinfallTrace) in window.twinfallTrace, and set
 // window.twinfallProgressStored when the save has gone to IndexedDB.
-// `browser` may also be a browser context.
-export async function openGame(browser, url, { width = 800, height = 700, trace = false } = {}) {
+// `browser` may also be a browser context; `setup(page)` runs before the
+// page loads.
+export async function openGame(browser, url, { width = 800, height = 700, trace = false, setup } = {}) {
   const page = await browser.newPage();
+  if (setup) await setup(page);
   await page.setViewport({ width, height });
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(m.text()));

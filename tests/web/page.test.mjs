@@ -98,9 +98,9 @@ function differences(canvas, rgb) {
 }
 
 // A fresh visitor (an empty profile: no saved progress) opening the page.
-async function visit(url = server.url) {
+async function visit(url = server.url, setup = undefined) {
   const context = await browser.createBrowserContext();
-  const page = await openGame(context, url, { trace: true });
+  const page = await openGame(context, url, { trace: true, setup });
   page.context_ = context;
   return page;
 }
@@ -173,6 +173,30 @@ test('a push makes the pair vanish and reaches stage 1, which a reload starts at
   await page.context_.close();
 });
 
+test('a gamepad plays like the keyboard: its direction pad and buttons win stage 0', async () => {
+  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  // A standard pad, there from the start (so the emulation's own joystick
+  // would see it too), whose buttons the test presses.
+  const page = await visit(server.url, (p) => p.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', buttons,
+                       axes: [0, 0, 0, 0], timestamp: 0 };
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  }));
+  await settled(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  // Direction pad down and left, the bottom face button, direction pad right.
+  for (const button of [13, 14, 0, 15]) {
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = true; }, button);
+    await sleep(100);
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = false; }, button);
+    await sleep(100);
+    await settled(page);
+  }
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the win');
+  await page.context_.close();
+});
+
 test('Escape ends the game with a message, and Enter starts it again', async () => {
   const page = await visit();
   await settled(page);
@@ -190,7 +214,7 @@ test('Escape ends the game with a message, and Enter starts it again', async () 
 test('a data file that cannot be read ends the game after the title\'s pause, with the message', async () => {
   // The page with the package that lacks the stage file.
   const dir = tempDir('missing');
-  for (const f of ['index.html', 'twinfall.js', 'twinfall.wasm']) copyFileSync(join(WEB, f), join(dir, f));
+  for (const f of ['index.html', 'gamepad.js', 'twinfall.js', 'twinfall.wasm']) copyFileSync(join(WEB, f), join(dir, f));
   for (const f of ['twinfall.data', 'twinfall-data.js'])
     copyFileSync(join(WEB, 'test-packages/missing-stage', f), join(dir, f));
   const missing = await serve(dir);
