@@ -4,7 +4,8 @@
 //   web_bench.mjs idle [--seconds S]   processor share at rest on the first
 //                                      board: the page's main thread
 //                                      (chromium's TaskDuration), and all of
-//                                      chromium's processes (/proc)
+//                                      chromium's processes (/proc), beside
+//                                      those of an empty page
 //   web_bench.mjs pace [--last N]      wall time of each step move, one-cell
 //                                      fall and vanish against the delays it
 //                                      asks for, playing the stage kit's
@@ -79,13 +80,22 @@ async function idle() {
   const seconds = option('--seconds', 10);
   const server = await serve(WEB);
   const browser = await launch();
+  const pid = browser.process().pid;
+  // What chromium takes with an empty page, for comparison.
+  const blank = await browser.newPage();
+  await blank.goto('about:blank');
+  await sleep(2000);
+  const blank0 = treeCpuMs(pid);
+  await sleep(seconds * 1000);
+  const blankShare = (treeCpuMs(pid) - blank0) / 1000 / seconds;
+  await blank.close();
+
   const page = await openGame(browser, server.url, { trace: true });
   await settled(page);
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   const metrics = async () =>
     Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  const pid = browser.process().pid;
   const a = await metrics();
   const cpu0 = treeCpuMs(pid);
   const flips0 = await page.evaluate(() => window.twinfallTrace.length);
@@ -98,6 +108,7 @@ async function idle() {
   console.log(`page main thread (TaskDuration)   ${(100 * (b.TaskDuration - a.TaskDuration) / wall).toFixed(2)} %`);
   console.log(`  of which script                 ${(100 * (b.ScriptDuration - a.ScriptDuration) / wall).toFixed(2)} %`);
   console.log(`all chromium processes (/proc)    ${(100 * (cpu1 - cpu0) / 1000 / wall).toFixed(2)} %`);
+  console.log(`  the same with an empty page      ${(100 * blankShare).toFixed(2)} %`);
   console.log(`delays and flips traced at rest   ${flips1 - flips0}`);
   await browser.close();
   server.close();

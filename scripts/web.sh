@@ -31,7 +31,8 @@ fi
 # Debian's emscripten finds its JavaScript modules (its optimizer's) only
 # through NODE_PATH when the machine's node is not Debian's own.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+# (emcmake names the command it runs on stderr: that line is left out)
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release 2> >(grep -v '^configure: ' >&2) >/dev/null
 cmake --build build-web -j2
 
 case "$mode" in

@@ -23,6 +23,9 @@
 //   SDL_JoystickOpen  opens nothing: the page turns a gamepad's buttons into
 //                     keys (web/gamepad.js); the emulation's joystick would
 //                     hand the game the pad's own button numbers.
+//   twinfall_wait_for_key (not SDL's: the browser's idle pause, called by
+//                     platform/web/pause.cpp) sleeps until a key is pressed
+//                     or released in the page, or max_ms have passed.
 //   SDL_Delay         sleeps as the emulation does, and reports the delay to
 //                     Module.twinfallTrace when the page set one (tests and
 //                     benchmarks read the game's pace from it).
@@ -138,6 +141,25 @@
 
     SDL_JoystickOpen: function(index) {
       return 0;
+    },
+
+    twinfall_wait_for_key__deps: ['$Asyncify'],
+    twinfall_wait_for_key: function(max_ms) {
+      return Asyncify.handleSleep(function(wakeUp) {
+        var woken = false;
+        var timer = setTimeout(wake, max_ms);
+        function wake() {
+          if (woken) return;
+          woken = true;
+          clearTimeout(timer);
+          document.removeEventListener('keydown', wake, true);
+          document.removeEventListener('keyup', wake, true);
+          // The game goes on once the emulation has queued the key too.
+          setTimeout(wakeUp, 0);
+        }
+        document.addEventListener('keydown', wake, true);
+        document.addEventListener('keyup', wake, true);
+      });
     },
 
     SDL_Delay__deps: ['$TwinfallScreen', '$Asyncify'],

@@ -5,6 +5,7 @@
 //   TWINFALL_WEB_DIR     the browser build (build-web)
 //   TWINFALL_E2E_RUN     the desktop build's e2e_run
 //   TWINFALL_SOURCE_DIR  the repository (data/, stage/)
+//   TWINFALL_WEB_SHOTS   (optional) a folder for screenshots of the page
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -122,6 +123,11 @@ async function settled(page) {
   }
 }
 
+// A screenshot of the whole page, when TWINFALL_WEB_SHOTS names a folder.
+async function shot(page, name) {
+  if (process.env.TWINFALL_WEB_SHOTS) await page.screenshot({ path: join(process.env.TWINFALL_WEB_SHOTS, name) });
+}
+
 async function pressKeys(page, keys) {
   for (const key of keys) {
     await page.keyboard.press(key);
@@ -134,8 +140,10 @@ test('the title shows at start-up, then the first board is the desktop\'s, pixel
   const page = await visit();
   await until(page, () => window.twinfallTrace.some((e) => e[0] === 'flip'));
   assert.equal(differences(await canvasPixels(page), rgbOf(join(SOURCE, 'data/title.bmp'))), '', 'the title');
+  await shot(page, 'title.png');
   await settled(page);
   assert.equal(differences(await canvasPixels(page), desktop['first.bmp']), '', 'the first board');
+  await shot(page, 'first-board.png');
   await page.context_.close();
 });
 
@@ -149,6 +157,7 @@ test('keys work as on the desktop: cursor, grab and release, panel, restart and 
   await settled(page);
   await pressKeys(page, steps.map((s) => s[1]));
   assert.equal(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'after the moves');
+  await shot(page, 'moved.png');
   await pressKeys(page, ['Tab']);
   assert.equal(differences(await canvasPixels(page), desktop['panel.bmp']), '', 'the panel');
   await pressKeys(page, ['KeyR', 'KeyR']);
@@ -204,6 +213,7 @@ test('Escape ends the game with a message, and Enter starts it again', async () 
   await page.keyboard.press('Escape');
   await until(page, () => !document.getElementById('end').hidden, 5000);
   assert.match(await page.$eval('#end-message', (e) => e.textContent), /ended/);
+  await shot(page, 'ended.png');
   assert.ok(page.consoleLines.some((l) => l.includes('SDL_Quit')), 'the exit hook ran');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await settled(page);
