@@ -128,10 +128,12 @@ function paceOf(trace, step, fall, vanish) {
   while (i < trace.length) {
     let j = i, frames = 0;
     if (is(i, 'delay', 5)) {
+      // A fall's frame flips twice; a step's once (its last flip may be
+      // followed by the clearing pass's).
       const falling = is(i + 2, 'flip');
       const size = falling ? 3 : 2;
-      while (frames < 16 && is(j, 'delay', 5) && is(j + 1, 'flip') && (!falling || is(j + 2, 'flip')) &&
-             (falling || !is(j + 2, 'flip')))
+      while (frames < 16 && is(j, 'delay', 5) && is(j + 1, 'flip') &&
+             (falling ? is(j + 2, 'flip') : frames === 15 || is(j + 2, 'delay', 5)))
         j += size, frames++;
       if (frames === 16) {
         (falling ? fall : step).push((trace[j - 1][3] - trace[i][2]) / 80);
