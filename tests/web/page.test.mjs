@@ -221,15 +221,22 @@ test('Escape ends the game with a message, and Enter starts it again', async () 
   await page.context_.close();
 });
 
-test('a data file that cannot be read ends the game after the title\'s pause, with the message', async () => {
-  // The page with the package that lacks the stage file.
-  const dir = tempDir('missing');
+// The page served with one of the test packages instead of the game's files.
+async function withPackage(name, body) {
+  const dir = tempDir(name);
   for (const f of ['index.html', 'gamepad.js', 'twinfall.js', 'twinfall.wasm']) copyFileSync(join(WEB, f), join(dir, f));
-  for (const f of ['twinfall.data', 'twinfall-data.js'])
-    copyFileSync(join(WEB, 'test-packages/missing-stage', f), join(dir, f));
-  const missing = await serve(dir);
+  for (const f of ['twinfall.data', 'twinfall-data.js']) copyFileSync(join(WEB, 'test-packages', name, f), join(dir, f));
+  const served = await serve(dir);
   try {
-    const page = await visit(missing.url);
+    await body(served.url);
+  } finally {
+    served.close();
+  }
+}
+
+test('a data file that cannot be read ends the game after the title\'s pause, with the message', async () => {
+  await withPackage('missing-stage', async (url) => {
+    const page = await visit(url);
     await until(page, () => window.twinfallTrace.some((e) => e[0] === 'flip'));
     await sleep(1500);  // past the title's moment, inside the 3 s pause
     assert.equal(await page.$eval('#end', (e) => e.hidden), true, 'ended before the pause');
@@ -238,9 +245,21 @@ test('a data file that cannot be read ends the game after the title\'s pause, wi
     assert.match(await page.$eval('#end-message', (e) => e.textContent), /ended/);
     assert.equal(await traced(page, 'delay', 3000), 1);
     await page.context_.close();
-  } finally {
-    missing.close();
-  }
+  });
+});
+
+test('without its title the game starts on a black screen and plays, as on the desktop', async () => {
+  const desktop = desktopFrames('frame first.bmp\nquit\n');
+  await withPackage('missing-title', async (url) => {
+    const page = await visit(url);
+    await until(page, () => window.twinfallTrace.some((e) => e[0] === 'flip'));
+    const black = Buffer.alloc(WIDTH * HEIGHT * 3);
+    assert.equal(differences(await canvasPixels(page), black), '', 'an opaque black screen');
+    await settled(page);
+    assert.equal(differences(await canvasPixels(page), desktop['first.bmp']), '', 'the first board');
+    assert.ok(!page.consoleLines.some((l) => l.startsWith('pageerror')), page.consoleLines.join('\n'));
+    await page.context_.close();
+  });
 });
 
 test('at rest the page uses little processor time', async () => {
@@ -254,7 +273,7 @@ test('at rest the page uses little processor time', async () => {
   await sleep(3000);
   const b = await metrics();
   const share = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
-  // Measured about 3 %; a busy loop would take the whole core.
+  // Measured about 0.1 %; a busy loop would take the whole core.
   assert.ok(share < 0.25, `the page's main thread was busy ${(100 * share).toFixed(1)} % of the time at rest`);
   assert.equal(await traced(page, 'flip'), 3, 'flipped at rest');
   await page.context_.close();
