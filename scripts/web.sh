@@ -41,7 +41,10 @@ case "$mode" in
       echo "npm is missing: the browser tests need node and npm" >&2
       exit 1
     fi
-    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    # (npm ci starts afresh each time: only when the lock file changed)
+    if [[ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]]; then
+      (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    fi
     ;;
   --serve)
     port="${2:-8320}"
