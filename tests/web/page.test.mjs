@@ -99,11 +99,10 @@ function differences(canvas, rgb) {
 }
 
 // A fresh visitor (an empty profile: no saved progress) opening the page.
+// Each visitor has a context of its own: page.browserContext().close() ends
+// it.
 async function visit(url = server.url, setup = undefined) {
-  const context = await browser.createBrowserContext();
-  const page = await openGame(context, url, { trace: true, setup });
-  page.context_ = context;
-  return page;
+  return openGame(await browser.createBrowserContext(), url, { trace: true, setup });
 }
 
 const traced = (page, what, value) =>
@@ -144,7 +143,7 @@ test('the title shows at start-up, then the first board is the desktop\'s, pixel
   await settled(page);
   assert.equal(differences(await canvasPixels(page), desktop['first.bmp']), '', 'the first board');
   await shot(page, 'first-board.png');
-  await page.context_.close();
+  await page.browserContext().close();
 });
 
 test('keys work as on the desktop: cursor, grab and release, panel, restart and its confirmation', async () => {
@@ -162,7 +161,7 @@ test('keys work as on the desktop: cursor, grab and release, panel, restart and 
   assert.equal(differences(await canvasPixels(page), desktop['panel.bmp']), '', 'the panel');
   await pressKeys(page, ['KeyR', 'KeyR']);
   assert.equal(differences(await canvasPixels(page), desktop['restarted.bmp']), '', 'after a confirmed restart');
-  await page.context_.close();
+  await page.browserContext().close();
 });
 
 test('a push makes the pair vanish and reaches stage 1, which a reload starts at', async () => {
@@ -179,7 +178,7 @@ test('a push makes the pair vanish and reaches stage 1, which a reload starts at
   await page.reload();
   await settled(page);
   assert.equal(differences(await canvasPixels(page), reloaded['stage1.bmp']), '', 'stage 1 after a reload');
-  await page.context_.close();
+  await page.browserContext().close();
 });
 
 test('a gamepad plays like the keyboard: its direction pad and buttons win stage 0', async () => {
@@ -203,7 +202,7 @@ test('a gamepad plays like the keyboard: its direction pad and buttons win stage
     await settled(page);
   }
   assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the win');
-  await page.context_.close();
+  await page.browserContext().close();
 });
 
 test('Escape ends the game with a message, and Enter starts it again', async () => {
@@ -218,7 +217,7 @@ test('Escape ends the game with a message, and Enter starts it again', async () 
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await settled(page);
   assert.equal(await page.$eval('#end', (e) => e.hidden), true);
-  await page.context_.close();
+  await page.browserContext().close();
 });
 
 // The page served with one of the test packages instead of the game's files.
@@ -244,7 +243,7 @@ test('a data file that cannot be read ends the game after the title\'s pause, wi
     await until(page, () => !document.getElementById('end').hidden, 10000);
     assert.match(await page.$eval('#end-message', (e) => e.textContent), /ended/);
     assert.equal(await traced(page, 'delay', 3000), 1);
-    await page.context_.close();
+    await page.browserContext().close();
   });
 });
 
@@ -258,7 +257,7 @@ test('without its title the game starts on a black screen and plays, as on the d
     await settled(page);
     assert.equal(differences(await canvasPixels(page), desktop['first.bmp']), '', 'the first board');
     assert.ok(!page.consoleLines.some((l) => l.startsWith('pageerror')), page.consoleLines.join('\n'));
-    await page.context_.close();
+    await page.browserContext().close();
   });
 });
 
@@ -276,5 +275,5 @@ test('at rest the page uses little processor time', async () => {
   // Measured about 0.1 %; a busy loop would take the whole core.
   assert.ok(share < 0.25, `the page's main thread was busy ${(100 * share).toFixed(1)} % of the time at rest`);
   assert.equal(await traced(page, 'flip'), 3, 'flipped at rest');
-  await page.context_.close();
+  await page.browserContext().close();
 });
