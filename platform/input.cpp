@@ -64,7 +64,10 @@ static int poll_translated(SDL_Event* event)
         return 1;
 
     SDLKey key = event->key.keysym.sym;
-    Uint8 type = event->type;
+    /* Wide enough for every SDL 1.2's event numbers: the browser's SDL 1.2
+     * emulation numbers its events as SDL 2 does (SDL_KEYDOWN is 0x300), so
+     * a Uint8 would turn every key press there into a release. */
+    Uint32 type = event->type;
     if (key == SDLK_ESCAPE) {
         if (type == SDL_KEYDOWN)
             event->type = SDL_QUIT;
