@@ -138,12 +138,12 @@ void load_solutions()
         parse_solutions(text, size, &show_me);
 }
 
-static void make_button_event(SDL_Event* event, Uint8 type, int button)
+/* (Uint32: a browser's SDL numbers its event types above 255.) */
+static void make_button_event(SDL_Event* event, Uint32 type, int button)
 {
     SDL_Event e;
     memset(&e, 0, sizeof e);
     e.type = type;
-    e.jbutton.type = type;
     e.jbutton.which = 0;
     e.jbutton.button = (Uint8)button;
     e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;

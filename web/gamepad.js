@@ -6,7 +6,7 @@
 // handheld's (web/sdl_browser.js keeps it closed).
 (function() {
   // Standard layout: 0 bottom face button, 1 right, 3 top, 4 and 5 the
-  // shoulder buttons, 8 select/back, 12 to 15 the direction pad.
+  // shoulder buttons, 8 select/back, 9 start, 12 to 15 the direction pad.
   var KEYS = {
     0: ['Space', ' ', 32],        // grab
     1: ['KeyX', 'x', 88],         // release
@@ -14,6 +14,7 @@
     4: ['PageUp', 'PageUp', 33],  // previous stage
     5: ['PageDown', 'PageDown', 34],  // next stage
     8: ['KeyR', 'r', 82],         // restart
+    9: ['KeyH', 'h', 72],         // show me (START, as on the handheld)
     12: ['ArrowUp', 'ArrowUp', 38],
     13: ['ArrowDown', 'ArrowDown', 40],
     14: ['ArrowLeft', 'ArrowLeft', 37],

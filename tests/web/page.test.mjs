@@ -181,6 +181,23 @@ test('a push makes the pair vanish and reaches stage 1, which a reload starts at
   await page.browserContext().close();
 });
 
+test('the stage in play shows under the canvas, and H plays the stage\'s solution to the win', async () => {
+  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  const page = await visit();
+  await settled(page);
+  const status = () => page.evaluate(() => document.getElementById('status').textContent);
+  assert.equal(await status(), 'Twinfall \u2014 stage 1 of 60');
+  await page.keyboard.press('KeyH');
+  await until(page, () => document.getElementById('status').textContent.endsWith('stage 2 of 60'));
+  await settled(page);
+  // The restart and the solution's push: two cells vanished, and stage 1 is
+  // up as after the player's own win.
+  assert.equal(await traced(page, 'delay', 35), 36);
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the shown win');
+  await shot(page, 'shown.png');
+  await page.browserContext().close();
+});
+
 test('a gamepad plays like the keyboard: its direction pad and buttons win stage 0', async () => {
   const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
   // A standard pad, there from the start (so the emulation's own joystick
