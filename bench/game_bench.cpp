@@ -315,12 +315,13 @@ int startup(int argc, char** argv, const fs::path& work)
         for (int i = 0; i < runs; i++) {
             fs::path out = work / "startup";
             fs::create_directories(out);
+            // The probe alone (the end-to-end library would add its own
+            // start-up); SIGTERM ends the game once it rests on its board.
             RunOptions options;
             options.dir = play.dir;
             options.sdl = sdl;
-            options.script = "quit\n";
-            options.env = {"LD_PRELOAD=" + probe_library() + ":" + preload_library(),
-                           "TWINFALL_PROBE_OUT=" + (out / "probe.txt").string(), "TWINFALL_E2E_REAL_TIME=1"};
+            options.env = {"LD_PRELOAD=" + probe_library(), "TWINFALL_PROBE_OUT=" + (out / "probe.txt").string()};
+            options.term_after_ms = 600;
             RunResult r = run_game(options);
             Probe p = read_probe(out / "probe.txt");
             for (const Stamp& s : p.stamps) {

@@ -189,9 +189,20 @@ int find_program(dl_phdr_info* info, size_t, void*)
     return 1;
 }
 
+// The functions passed on to, found once at load (no lazily initialised
+// statics: the probe needs nothing from the C++ runtime).
+SDL_Surface* (*real_set_video_mode)(int, int, int, Uint32);
+void (*real_delay)(Uint32);
+int (*real_flip)(SDL_Surface*);
+int (*real_poll)(SDL_Event*);
+
 struct Lifetime {
     Lifetime()
     {
+        real_set_video_mode = next<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+        real_delay = next<void (*)(Uint32)>("SDL_Delay");
+        real_flip = next<int (*)(SDL_Surface*)>("SDL_Flip");
+        real_poll = next<int (*)(SDL_Event*)>("SDL_PollEvent");
         out_path = std::getenv("TWINFALL_PROBE_OUT");
         void* frames[4];
         backtrace(frames, 4);  // loads the unwinder now, not inside malloc
@@ -206,11 +217,10 @@ extern "C" {
 
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
-    static auto real = next<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
     main_thread = pthread_self();
     main_known = true;
     video_t0 = now_us();
-    SDL_Surface* screen = real(width, height, bpp, flags);
+    SDL_Surface* screen = real_set_video_mode(width, height, bpp, flags);
     video_t1 = now_us();
     flips = 0;
     return screen;
@@ -218,23 +228,21 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 
 void SDL_Delay(Uint32 ms)
 {
-    static auto real = next<void (*)(Uint32)>("SDL_Delay");
     if (!is_main()) {
-        real(ms);
+        real_delay(ms);
         return;
     }
     long long t0 = now_us();
-    real(ms);
+    real_delay(ms);
     stamp('d', static_cast<long>(ms), t0, now_us());
 }
 
 int SDL_Flip(SDL_Surface* screen)
 {
-    static auto real = next<int (*)(SDL_Surface*)>("SDL_Flip");
     if (!is_main() || video_t1 == 0)
-        return real(screen);
+        return real_flip(screen);
     long long t0 = now_us();
-    int result = real(screen);
+    int result = real_flip(screen);
     stamp('f', ++flips, t0, now_us());
     if (flips == 2)
         board_shown = true;  // the title, then the first board
@@ -243,8 +251,7 @@ int SDL_Flip(SDL_Surface* screen)
 
 int SDL_PollEvent(SDL_Event* event)
 {
-    static auto real = next<int (*)(SDL_Event*)>("SDL_PollEvent");
-    int got = real(event);
+    int got = real_poll(event);
     if (got && event != nullptr && is_main())
         stamp('e', event->type, now_us(), 0);
     return got;

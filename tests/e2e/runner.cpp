@@ -222,6 +222,11 @@ RunResult run_game(const RunOptions& options)
             result.timed_out = true;
             kill(pid, SIGKILL);
         }
+        if (options.term_after_ms > 0 && !result.sent_term &&
+            elapsed > std::chrono::milliseconds(options.term_after_ms)) {
+            result.sent_term = true;
+            kill(pid, SIGTERM);
+        }
         if (options.term_when_idle && !result.sent_term && has_idle_line(log)) {
             result.sent_term = true;
             kill(pid, SIGTERM);

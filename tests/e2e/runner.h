@@ -33,6 +33,7 @@ struct RunOptions {
     std::string script;             // script text; empty: no script
     std::string sdl;                // empty: implementation()
     bool term_when_idle = false;    // send SIGTERM once the script has run out
+    int term_after_ms = 0;          // send SIGTERM this long after the start (0: no)
     int timeout_seconds = 300;      // a guard against a hung game, not a test of speed
     std::vector<std::string> env;   // extra NAME=VALUE
 };
