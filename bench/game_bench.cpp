@@ -264,14 +264,19 @@ int pace(int argc, char** argv, const fs::path& work)
     std::string script = "play " + (work / "solutions.txt").string() + "\nquit\n";
     std::printf("pace: wall time / requested delays, stages 0..%d played in real time, Xvfb %s (min / median / max)\n",
                 last, x_screen.c_str());
-    std::printf("%-14s %-32s %-32s %-32s\n", "set-up", "step move (80 ms)", "one-cell fall (80 ms)",
-                "vanish (630 ms)");
+    std::printf("%-14s %-32s %-32s %-32s %s\n", "set-up", "step move (80 ms)", "one-cell fall (80 ms)",
+                "vanish (630 ms)", "one flip (ms)");
     for (const char* setup : SETUPS) {
         Outcome o = run_setup(setup, script, true, work);
         Stats step, fall, vanish;
         pace_of(o.probe.stamps, step, fall, vanish);
-        std::printf("%-14s %-32s %-32s %-32s\n", setup, step.text().c_str(), fall.text().c_str(),
-                    vanish.text().c_str());
+        Stats flip;
+        for (const Stamp& s : o.probe.stamps) {
+            if (s.kind == 'f')
+                flip.values.push_back(double(s.t1 - s.t0) / 1000.0);
+        }
+        std::printf("%-14s %-32s %-32s %-32s %s\n", setup, step.text().c_str(), fall.text().c_str(),
+                    vanish.text().c_str(), flip.text(2).c_str());
         std::fflush(stdout);
     }
     return 0;
