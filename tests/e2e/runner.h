@@ -35,6 +35,7 @@ struct RunOptions {
     bool term_when_idle = false;    // send SIGTERM once the script has run out
     int timeout_seconds = 300;      // a guard against a hung game, not a test of speed
     std::vector<std::string> env;   // extra NAME=VALUE
+    std::vector<std::string> wrapper;  // a program and its arguments to start the game with (valgrind)
 };
 
 struct RunResult {
