@@ -7,12 +7,14 @@
 #                                    stage scanner, 1,000,000 of the save file,
 #                                    300,000 of the image slots
 #   bench/fuzz.sh --seconds 60       each target for 60 s instead (CI)
+#   bench/fuzz.sh --runs N           N executions of each target instead
 #   bench/fuzz.sh --jobs 2 [...]     that many fuzzing processes per target
 #   bench/fuzz.sh stage_file         only the targets named
 #
 # Prints, per target, the executions, the time, executions per second (the
-# whole run; and the lowest, median and highest of libFuzzer's own reports,
-# each an average since its start) and whether anything was found. A find
+# whole run; and the lowest, median and highest over five slices of equal
+# work, each a libFuzzer run going on from the corpus the slices before grew;
+# one slice with --seconds) and whether anything was found. A find
 # (a crash, a violated property, a leak, a timeout) is saved under
 # build-fuzz/artifacts/TARGET/ and ends the script with status 1: make it a
 # regression case in fuzz/regressions/TARGET/.
@@ -22,17 +24,22 @@ build="$root/build-fuzz"
 
 seconds=""
 jobs=1
+slices=5
 targets=()
 while (($#)); do
   case "$1" in
-    --seconds) seconds="$2"; shift 2 ;;
+    --seconds) seconds="$2"; slices=1; shift 2 ;;
+    --runs) only_runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 ((${#targets[@]})) || targets=(stage_file save_file images)
 declare -A runs=([stage_file]=10000000 [save_file]=1000000 [images]=300000)
+if [[ -n "${only_runs:-}" ]]; then
+  for t in "${targets[@]}"; do runs[$t]=$only_runs; done
+fi
 
 # clang and libFuzzer (Debian 12: clang-14 with libclang-rt-14-dev).
 packages=(cmake make pkg-config libsdl1.2-dev clang-14 libclang-rt-14-dev)
@@ -67,32 +74,40 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts" "$logs"
   inputs=("$work" "$root/fuzz/corpus/$t")
   [[ -d "$root/fuzz/regressions/$t" ]] && inputs+=("$root/fuzz/regressions/$t")
-  limit=(-runs=$(( ${runs[$t]} / jobs )))
-  [[ -n "$seconds" ]] && limit=(-max_total_time="$seconds")
-  start=$(date +%s.%N)
-  status=0
   parallel=()
   ((jobs > 1)) && parallel=(-jobs="$jobs" -workers="$jobs")
-  (cd "$logs" && "$build/fuzz/fuzz_$t" "${limit[@]}" "${parallel[@]}" -timeout=10 \
-     -rss_limit_mb=3072 -artifact_prefix="$artifacts/" -print_final_stats=1 "${inputs[@]}" \
-     >"$logs/run.log" 2>&1) || status=$?
-  end=$(date +%s.%N)
-  cat "$logs"/*.log >"$logs/all.txt"
-  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/all.txt" | awk '{s += $1} END {print s + 0}')
-  rates=$(grep -o 'exec/s: [0-9]*' "$logs/all.txt" | awk '{print $2}' | sort -n)
-  count=$(printf '%s\n' "$rates" | grep -c . || true)
-  if ((count)); then
-    low=$(printf '%s\n' "$rates" | head -1)
-    high=$(printf '%s\n' "$rates" | tail -1)
-    median=$(printf '%s\n' "$rates" | sed -n "$(( (count + 1) / 2 ))p")
-  else
-    low=-; high=-; median=-
-  fi
-  awk -v t="$t" -v n="$executions" -v a="$start" -v b="$end" -v lo="$low" -v me="$median" -v hi="$high" -v j="$jobs" \
-    'BEGIN { s = b - a; printf "%-10s %12d executions in %7.1f s: %8.0f exec/s over %d process(es) (libFuzzer reports: min %s, median %s, max %s)\n", t, n, s, n / s, j, lo, me, hi }'
-  if ((status)) || grep -q -E '^==[0-9]+==ERROR|property violated|SUMMARY: |runtime error' "$logs/all.txt"; then
+  # The run is cut into slices of equal work, each a libFuzzer run that goes
+  # on from the corpus the ones before grew; executions per second are
+  # measured per slice.
+  limit=(-runs=$(( ${runs[$t]} / jobs / slices )))
+  [[ -n "$seconds" ]] && limit=(-max_total_time=$(( seconds / slices )))
+  total=0
+  rates=()
+  status=0
+  for ((k = 1; k <= slices && status == 0; k++)); do
+    dir="$logs/slice$k"
+    mkdir -p "$dir"
+    start=$(date +%s.%N)
+    (cd "$dir" && "$build/fuzz/fuzz_$t" "${limit[@]}" "${parallel[@]}" -timeout=10 -rss_limit_mb=3072 \
+       -artifact_prefix="$artifacts/" -print_final_stats=1 "${inputs[@]}" >"$dir/run.log" 2>&1) || status=$?
+    end=$(date +%s.%N)
+    cat "$dir"/*.log >"$dir/all.txt"
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/all.txt" | awk '{s += $1} END {print s + 0}')
+    total=$((total + n))
+    rates+=("$(awk -v n="$n" -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", n / (b - a) }')")
+    seconds_used=$(awk -v a="$start" -v b="$end" -v s="${seconds_used:-0}" 'BEGIN { print s + b - a }')
+  done
+  sorted=$(printf '%s\n' "${rates[@]}" | sort -n)
+  count=${#rates[@]}
+  low=$(printf '%s\n' "$sorted" | head -1)
+  high=$(printf '%s\n' "$sorted" | tail -1)
+  median=$(printf '%s\n' "$sorted" | sed -n "$(( (count + 1) / 2 ))p")
+  awk -v t="$t" -v n="$total" -v s="$seconds_used" -v k="$count" -v lo="$low" -v me="$median" -v hi="$high" -v j="$jobs" \
+    'BEGIN { printf "%-10s %12d executions in %7.1f s: %7.0f exec/s (%d process(es); per slice of %d: min %s, median %s, max %s)\n", t, n, s, n / s, j, k, lo, me, hi }'
+  unset seconds_used
+  if ((status)) || cat "$logs"/slice*/all.txt | grep -q -E '^==[0-9]+==ERROR|property violated|SUMMARY: |runtime error'; then
     echo "$t: FOUND something (status $status); see $logs/ and $artifacts/"
-    grep -h -E 'ERROR|property violated|SUMMARY|runtime error|Test unit written' "$logs/all.txt" | head -20
+    cat "$logs"/slice*/all.txt | grep -E 'ERROR|property violated|SUMMARY|runtime error|Test unit written' | head -20
     found=1
   else
     echo "$t: nothing found"

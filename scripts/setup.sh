@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libsdl1.2-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev xvfb xdotool x11-utils libsdl1.2-compat imagemagick openbox)
+  packages+=(libgtest-dev xvfb xdotool x11-utils libsdl1.2-compat imagemagick openbox valgrind)
 else
   # The SDL2-based SDL 1.2 scales the 320x240 picture up on a desktop.
   packages+=(libsdl1.2-compat)
@@ -21,8 +21,8 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
