@@ -37,6 +37,9 @@ while (($#)); do
 done
 ((${#targets[@]})) || targets=(stage_file save_file images)
 declare -A runs=([stage_file]=10000000 [save_file]=1000000 [images]=300000)
+# Stage files of up to 2 KiB: 60 compact records fit in 1 KiB, and the
+# scanner's time grows with the length (one read per byte).
+declare -A extra=([stage_file]="-max_len=2048" [save_file]="" [images]="")
 if [[ -n "${only_runs:-}" ]]; then
   for t in "${targets[@]}"; do runs[$t]=$only_runs; done
 fi
@@ -88,7 +91,8 @@ for t in "${targets[@]}"; do
     dir="$logs/slice$k"
     mkdir -p "$dir"
     start=$(date +%s.%N)
-    (cd "$dir" && "$build/fuzz/fuzz_$t" "${limit[@]}" "${parallel[@]}" -timeout=10 -rss_limit_mb=3072 \
+    # shellcheck disable=SC2086 # the extra flags are words
+    (cd "$dir" && "$build/fuzz/fuzz_$t" "${limit[@]}" "${parallel[@]}" ${extra[$t]} -timeout=10 -rss_limit_mb=3072 \
        -artifact_prefix="$artifacts/" -print_final_stats=1 "${inputs[@]}" >"$dir/run.log" 2>&1) || status=$?
     end=$(date +%s.%N)
     cat "$dir"/*.log >"$dir/all.txt"
