@@ -96,7 +96,10 @@ for t in "${targets[@]}"; do
        -artifact_prefix="$artifacts/" -print_final_stats=1 "${inputs[@]}" >"$dir/run.log" 2>&1) || status=$?
     end=$(date +%s.%N)
     cat "$dir"/*.log >"$dir/all.txt"
-    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/all.txt" | awk '{s += $1} END {print s + 0}')
+    # With -jobs each process logs to fuzz-N.log, and run.log repeats them.
+    counted=("$dir"/fuzz-*.log)
+    [[ -e "${counted[0]}" ]] || counted=("$dir/run.log")
+    n=$(cat "${counted[@]}" | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
     total=$((total + n))
     rates+=("$(awk -v n="$n" -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", n / (b - a) }')")
     seconds_used=$(awk -v a="$start" -v b="$end" -v s="${seconds_used:-0}" 'BEGIN { print s + b - a }')
