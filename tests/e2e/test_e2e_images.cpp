@@ -81,16 +81,14 @@ Picture as_picture(const Image& img)
 struct Slot {
     const char* file;
     Picture Images::*picture;
-    bool keyed;            // the overlay and the cursors: the game cannot go on without them
-    const char* scenario;  // the tile sheet's goes on to a vanish, which draws from every row
+    bool keyed;   // the overlay and the cursors: the game cannot go on without them
+    bool sheet;   // a tile sheet that loads goes on to a vanish, which draws from every row
 };
 
 const Slot SLOTS[] = {
-    {"data/title.bmp", &Images::title, false, "hostile_images"},
-    {"data/block1.bmp", &Images::tiles, false, "hostile_tiles"},
-    {"data/stagetxt.bmp", &Images::overlay, true, "hostile_images"},
-    {"data/cursor1.bmp", &Images::cursor, true, "hostile_images"},
-    {"data/cursor2.bmp", &Images::held, true, "hostile_images"},
+    {"data/title.bmp", &Images::title, false, false},     {"data/block1.bmp", &Images::tiles, false, true},
+    {"data/stagetxt.bmp", &Images::overlay, true, false}, {"data/cursor1.bmp", &Images::cursor, true, false},
+    {"data/cursor2.bmp", &Images::held, true, false},
 };
 
 void check_slot(const Slot& slot)
@@ -104,7 +102,7 @@ void check_slot(const Slot& slot)
         Images images = play.images;
         images.*slot.picture = loads ? as_picture(c.shown) : Picture();
 
-        RunResult run = play.run(scenario(slot.scenario));
+        RunResult run = play.run(scenario(slot.sheet && loads ? "hostile_tiles" : "hostile_images"));
         expect_ended_through_hook(run);
         EXPECT_EQ(run.err, "");
         const LogLine* end = run.find("end ");
