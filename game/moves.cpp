@@ -44,8 +44,8 @@ void step_cursor(int dir)
 }
 
 /* Play a whole step move, one frame per anim_step pixels, each frame opened
- * by a 5 ms delay and closed by a flip. A carry writes
- * the board after the last frame. Always returns 0: every move ends a hold. */
+ * by a 5 ms delay and closed by a flip. A carry writes the board after the
+ * last frame. Always returns 0: every move ends a hold. */
 int animate_move(SDL_Surface* screen, int mode, int delta, int dir)
 {
     int travelled = 0;

@@ -34,13 +34,26 @@ static void set_color_key(SDL_Surface* image)
                     SDL_MapRGB(image->format, COLOR_KEY_R, COLOR_KEY_G, COLOR_KEY_B));
 }
 
+/* Whether SDL's blits can read a surface its BMP loader made. Classic SDL
+ * 1.2 builds broken ones from some headers: a height of -2^31 overflows its
+ * clipping and a blit of the whole image reads far past the pixels; a bit
+ * depth such as 24577 gives a 1-bit format without a palette, which a blit
+ * dereferences. A loaded BMP has 8 bits per pixel or more (SDL widens 1 and
+ * 4), a palette when it has 8, and rows as long as its width. */
+static int usable_image(const SDL_Surface* image)
+{
+    const SDL_PixelFormat* f = image->format;
+    return image->w > 0 && image->h > 0 && image->pixels != NULL && f != NULL && f->BitsPerPixel >= 8
+           && f->BytesPerPixel == (f->BitsPerPixel + 7) / 8 && (f->BitsPerPixel > 8 || f->palette != NULL)
+           && image->pitch >= image->w * f->BytesPerPixel;
+}
+
 /* An image as SDL's BMP loader makes it, in its file's pixel format; null
  * when it cannot be loaded. Two things SDL would get wrong count as an image
  * that cannot be loaded: a path that is not a regular file (the loader
- * would wait for good on a FIFO without a writer), and an image whose width
- * or height is not positive (classic SDL 1.2 makes a height of -2^31 from a
- * BMP header; blitting it whole overflows SDL's clipping and reads far past
- * its pixels). Such a surface is freed at once, during start-up. */
+ * would wait for good on a FIFO without a writer), and a surface SDL's own
+ * blits cannot read (usable_image). Such a surface is freed at once, during
+ * start-up. */
 static SDL_Surface* load_image(const char* path)
 {
     FILE* fp = open_data_file(path, "r");
@@ -48,7 +61,7 @@ static SDL_Surface* load_image(const char* path)
         return NULL;
     fclose(fp);
     SDL_Surface* image = SDL_LoadBMP(path);
-    if (image != NULL && (image->w <= 0 || image->h <= 0)) {
+    if (image != NULL && !usable_image(image)) {
         SDL_FreeSurface(image);
         image = NULL;
     }

@@ -113,6 +113,13 @@ std::vector<std::string> environment_without(std::initializer_list<const char*> 
 
 namespace {
 
+// "RUNTIME:" when this build's game carries the ASan runtime, else "".
+std::string sanitizer_runtime_first()
+{
+    const std::string runtime = TWINFALL_E2E_SANITIZER_RUNTIME;
+    return runtime.empty() ? "" : runtime + ":";
+}
+
 LogLine parse_line(const std::string& raw)
 {
     LogLine line;
@@ -158,7 +165,9 @@ std::vector<std::string> game_environment(const RunOptions& options, const std::
                                                         "LD_LIBRARY_PATH=", "SDL_", "SDL12COMPAT_", "TWINFALL_E2E_"});
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back(std::string("LD_PRELOAD=") + TWINFALL_E2E_PRELOAD);
+    // A game built with AddressSanitizer needs its runtime first of all
+    // preloaded libraries; the preload library comes after it.
+    env.push_back(std::string("LD_PRELOAD=") + sanitizer_runtime_first() + TWINFALL_E2E_PRELOAD);
     if (sdl == "compat")
         env.push_back(std::string("LD_LIBRARY_PATH=") + TWINFALL_COMPAT_DIR);
     env.push_back("TWINFALL_E2E_OUT=" + out.string());
@@ -205,8 +214,12 @@ RunResult run_game(const RunOptions& options)
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(options.dir.c_str()) != 0)
             _exit(97);
-        char* argv[] = {const_cast<char*>(TWINFALL_GAME), nullptr};
-        execve(TWINFALL_GAME, argv, envp.data());
+        std::vector<char*> argv;
+        for (const std::string& w : options.wrapper)
+            argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(const_cast<char*>(TWINFALL_GAME));
+        argv.push_back(nullptr);
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(96);
     }
 

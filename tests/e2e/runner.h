@@ -36,6 +36,7 @@ struct RunOptions {
     int term_after_ms = 0;          // send SIGTERM this long after the start (0: no)
     int timeout_seconds = 300;      // a guard against a hung game, not a test of speed
     std::vector<std::string> env;   // extra NAME=VALUE
+    std::vector<std::string> wrapper;  // a program and its arguments to start the game with (valgrind)
 };
 
 struct RunResult {

@@ -125,8 +125,10 @@ bool parse_records(const std::string& bytes, Form form, size_t count, std::vecto
         if (std::sscanf(line.c_str(), "stage %d %c", &lead, &eq) != 2 || eq != '='
             || (form == Form::Stage && line != want_lead)) {
             std::string why = where + "lead-in is \"" + line + "\", not \"" + want_lead + "\"";
-            if (!lenient || line.find_last_not_of(" \t") == std::string::npos
-                || line[line.find_last_not_of(" \t")] != '=' || line.find('=') != line.find_last_not_of(" \t"))
+            // The game's lead-in ends at the first "=": leniently any line
+            // whose only "=" ends it will do.
+            const size_t eq = line.find('=');
+            if (!lenient || eq == std::string::npos || line.find_first_not_of(" \t", eq + 1) != std::string::npos)
                 return fail(why);
             warnings->push_back(why);
             lead = static_cast<int>(s);
