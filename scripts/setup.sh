@@ -28,9 +28,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if [[ "${1:-}" == "--tests" ]]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWINFALL_TESTS=ON >/dev/null
   cmake --build build -j"$(nproc)"
 else
+  # Playing needs neither GoogleTest nor the tools' libraries: a first build
+  # leaves the tests out; a build that has them keeps them.
+  tests=()
+  [[ -f build/CMakeCache.txt ]] || tests=(-DTWINFALL_TESTS=OFF)
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null
   cmake --build build -j"$(nproc)" --target twinfall
 fi
