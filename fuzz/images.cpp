@@ -37,6 +37,12 @@ bool armed = false;
 
 }  // namespace
 
+// A BMP header can ask SDL for any amount of pixel memory; SDL copes when it
+// gets none (the image does not load, as on a real machine). ASan would
+// report such a request instead of failing it, so let it fail.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 extern "C" {
 
 SDL_Surface* __real_SDL_LoadBMP_RW(SDL_RWops* src, int freesrc);
