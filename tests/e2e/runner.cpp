@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "emulator.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -170,6 +172,31 @@ std::vector<std::string> game_environment(const RunOptions& options, const std::
 
 }  // namespace
 
+pid_t start_program(const std::vector<std::string>& argv, std::vector<std::string> env, const fs::path& dir,
+                    const fs::path& out_file, const fs::path& err_file)
+{
+    std::vector<std::string> args = emulator::command(argv, &env);
+    std::vector<char*> arg_ptrs, env_ptrs;
+    for (std::string& a : args)
+        arg_ptrs.push_back(a.data());
+    arg_ptrs.push_back(nullptr);
+    for (std::string& e : env)
+        env_ptrs.push_back(e.data());
+    env_ptrs.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            chdir(dir.c_str()) != 0)
+            _exit(97);
+        execve(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
+        _exit(96);
+    }
+    return pid;
+}
+
 RunResult run_game(const RunOptions& options)
 {
     static int run_number = 0;
@@ -184,25 +211,10 @@ RunResult run_game(const RunOptions& options)
         write_file(script, options.script);
     }
     std::vector<std::string> env = game_environment(options, sdl, result.out_dir, script);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
     fs::path out_file = result.out_dir / "stdout.txt", err_file = result.out_dir / "stderr.txt";
 
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(options.dir.c_str()) != 0)
-            _exit(97);
-        char* argv[] = {const_cast<char*>(TWINFALL_GAME), nullptr};
-        execve(TWINFALL_GAME, argv, envp.data());
-        _exit(96);
-    }
+    pid_t pid = start_program({TWINFALL_GAME}, env, options.dir, out_file, err_file);
 
     fs::path log = result.out_dir / "log.txt";
     int wstatus = 0;

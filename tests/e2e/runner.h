@@ -4,6 +4,8 @@
 // of the preload library and the saved frames.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -56,6 +58,13 @@ struct RunResult {
 };
 
 RunResult run_game(const RunOptions& options);
+
+// Starts `argv` (the program first) in `dir` with exactly the variables of
+// `env`, standard input from /dev/null, standard output and error into
+// files. A cross build puts its emulator in front (tests/support/emulator.h),
+// so `argv` may start any program of this build. Returns the child's pid.
+pid_t start_program(const std::vector<std::string>& argv, std::vector<std::string> env, const fs::path& dir,
+                    const fs::path& out_file, const fs::path& err_file);
 
 // A temporary directory, removed at the end unless TWINFALL_E2E_KEEP is set.
 struct TempDir {

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "art.h"
+#include "emulator.h"
 #include "image_files.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +40,7 @@ struct TempDir {
 TEST(Regenerate, CommittedImagesMatchTheGeneratorByteForByte)
 {
     TempDir tmp;
-    const std::string cmd = std::string("\"") + ARTGEN_EXE + "\" \"" + tmp.path.string() + "\" > /dev/null";
+    const std::string cmd = emulator::shell_command({ARTGEN_EXE, tmp.path.string()}) + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const artgen::ArtFile& f : artgen::art_files()) {
         SCOPED_TRACE(f.name);
@@ -67,8 +69,9 @@ TEST(Regenerate, UnwritableDirectoryIsReported)
     EXPECT_NE(error.find("title.bmp"), std::string::npos) << error;
 
     TempDir tmp;
-    const std::string cmd = std::string("\"") + ARTGEN_EXE + "\" \"" + (tmp.path / "missing").string() +
-                            "\" > /dev/null 2>&1";
+    const std::string cmd = emulator::shell_command({ARTGEN_EXE, (tmp.path / "missing").string()}) + " > /dev/null 2>&1";
     int status = std::system(cmd.c_str());
-    EXPECT_NE(status, 0);
+    // Status 1 is artgen's own report; a program that could not start at
+    // all (a missing emulator, say) ends with 126 or 127.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
 }
