@@ -4,16 +4,23 @@
 # run it by hand.
 #   bench/stages.sh [BUILD] [ROUNDS]                  this tree (default build-bench, 5 rounds)
 #   bench/stages.sh --against REV [BUILD] [ROUNDS]    this tree against git revision REV
+#   bench/stages.sh --instructions ...                also count instructions
 # A round proves all 60 stages once with each stage kit; with --against the
 # two take turns, so both see the same load, and the ratio (this tree / REV)
 # is given per round. Times are min / median / max over the rounds.
+# --instructions counts the instructions of one more proof per stage kit
+# under valgrind's callgrind (slow, but blind to other load on the machine).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 against=""
-if [[ "${1:-}" == "--against" ]]; then
-  against="${2:?--against needs a git revision}"
-  shift 2
-fi
+instructions=false
+while [[ "${1:-}" == --* ]]; do
+  case "$1" in
+    --against) against="${2:?--against needs a git revision}"; shift 2 ;;
+    --instructions) instructions=true; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
 build="${1:-$root/build-bench}"
 rounds="${2:-5}"
 
@@ -55,5 +62,15 @@ for k in "${!kits[@]}"; do
   echo "${names[k]}: $(printf '%s' "${times[k]}" | stats) s ($rounds rounds)"
 done
 [[ -z "$against" ]] || echo "ratio this tree / $against: $(printf '%s' "$ratios" | stats)"
+if $instructions; then
+  "$root/scripts/install-packages.sh" valgrind
+  for k in "${!kits[@]}"; do
+    count[k]="$(cd "$root" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "${kits[k]}" bench --repeat 1 2>&1 |
+      sed -n 's/.*Collected : \([0-9]*\).*/\1/p')"
+    echo "${names[k]}: ${count[k]} instructions"
+  done
+  [[ -z "$against" ]] || awk -v a="${count[0]}" -v b="${count[1]}" -v r="$against" \
+    'BEGIN {printf "instructions this tree / %s: %.4f\n", r, a / b}'
+fi
 echo "this tree, last round:"
 sed -n '1s/: best of 1 runs [0-9.]* s,/:/p; 2,$p' "$build/run-0.txt"
