@@ -26,7 +26,8 @@ fi
 scripts/install-packages.sh cmake make pkg-config "$compiler" qemu-user
 build="build-$arch"
 scripts/sysroot.sh "$arch" "$build/sysroot"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+# -O2, as Debian builds its packages (and quicker to compile than -O3).
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake" \
   -DTWINFALL_ARCH="$arch" -DTWINFALL_SYSROOT="$PWD/$build/sysroot" >/dev/null
 cmake --build "$build" -j2
