@@ -6,7 +6,8 @@
 # Debian sources into DIR/.apt and downloads what the build and the tests need
 # with every dependency; each package is unpacked into DIR with dpkg -x.
 # Absolute symbolic links are made relative, so they stay inside DIR.
-# A finished sysroot (DIR/.complete lists its packages) is kept as it is.
+# A finished sysroot (DIR/.complete lists its packages) is kept as it is
+# while this script and its package list stay the same.
 set -euo pipefail
 arch="${1:?usage: scripts/sysroot.sh ARCH DIR}"
 root="${2:?usage: scripts/sysroot.sh ARCH DIR}"
@@ -19,8 +20,15 @@ case "$arch" in armel | armhf | arm64) ;; *) echo "unknown architecture $arch" >
 # terminal libraries, which classic SDL loads.
 wanted=(libsdl1.2-dev libgtest-dev libstdc++6 libncursesw6 libtinfo6 libsdl1.2-compat libsdl2-2.0-0)
 
-if [[ -f "$root/.complete" && "$(head -1 "$root/.complete")" == "${wanted[*]}" ]]; then
+# The first line of DIR/.complete: this script's version and the package list.
+stamp="$(sha256sum "$0" | cut -c1-16) ${wanted[*]}"
+if [[ -f "$root/.complete" && "$(head -1 "$root/.complete")" == "$stamp" ]]; then
   exit 0
+fi
+# Start again, but only in an empty folder or one this script made.
+if [[ -n "$(ls -A "$root")" && ! -e "$root/.apt" ]]; then
+  echo "$root is not empty and not a sysroot made by this script" >&2
+  exit 2
 fi
 rm -rf "$root"
 apt_dir="$root/.apt"
@@ -29,7 +37,10 @@ mkdir -p "$apt_dir"/{lists/partial,archives/partial,etc/preferences.d,etc/apt.co
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
   [[ -f "$f" ]] && cp "$f" "$apt_dir/etc/${f#/etc/apt/}"
 done
-cat >"$apt_dir/apt.conf" <<EOF
+# This machine's download settings (proxies, mirrors' dates and the like),
+# then the sysroot's own.
+apt-config dump Acquire >"$apt_dir/apt.conf"
+cat >>"$apt_dir/apt.conf" <<EOF
 APT::Architecture "$arch";
 APT::Architectures { "$arch"; };
 Dir::State "$apt_dir";
@@ -68,6 +79,6 @@ done < <(find "$root" -path "$apt_dir" -prune -o -type l -print0)
 # the linker searches the sysroot's library folders.
 : >"$root/etc/ld.so.cache"
 
-{ echo "${wanted[*]}"; ls "$apt_dir/archives" | grep '\.deb$'; } >"$root/.complete"
+{ echo "$stamp"; ls "$apt_dir/archives" | grep '\.deb$'; } >"$root/.complete"
 rm -rf "$apt_dir/archives" "$apt_dir/lists" "$apt_dir"/*.bin
 echo "sysroot $arch: $(du -sh "$root" | cut -f1) in $root"
