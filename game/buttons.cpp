@@ -2,7 +2,7 @@
  * push of the held block, a grab or release, a stage change, a restart (after
  * a confirmation) or the panel. Owns the hold state. */
 #include "twinfall.h"
-#include "../platform/input.h"
+#include "../platform/wait.h"
 
 /* A board reload (stage buttons, confirmed restart, won stage) ends the hold:
  * a hold or a blocked flag carried into a fresh layout would let the player
@@ -16,18 +16,17 @@ void end_hold()
 
 static void redraw_cursor(SDL_Surface* screen, SDL_Surface* image)
 {
-    lock_screen(screen);
     blit_cursor(screen, image);
-    unlock_screen(screen);
     SDL_Flip(screen);
 }
 
-/* Sideways step: a cursor move, or with a hold a carry of the cursor cell. A
- * carry into an occupied cell is refused like a blocked side (a block that
- * fell there after the grab would otherwise be overwritten and lost). */
+/* Sideways step: a cursor move, or with a hold a carry of the cursor cell
+ * when push_allowed agrees. A carry into an occupied cell is refused like a
+ * blocked side (a block that fell there after the grab would otherwise be
+ * overwritten and lost). */
 static void step_sideways(SDL_Surface* screen, int delta, int dir)
 {
-    if (game.holding == 1 && game.board[game.cursor_cell + delta] != CELL_EMPTY)
+    if (game.holding == 1 && !push_allowed(game.board, game.cursor_cell, delta))
         return;
     game.target_cell = game.cursor_cell + delta;
     game.to_rect.x = (Sint16)(game.to_rect.x + delta * TILE_SIZE);
@@ -52,10 +51,17 @@ static void change_stage(SDL_Surface* screen, int stage_changes, uint32_t new_st
     draw_board(screen, CURSOR_START_X, CURSOR_START_Y);
 }
 
+/* The grab decision: only a block can be grabbed, not a wall or an empty
+ * cell. */
+int grab_allowed(const CellCode* board, int cell)
+{
+    return board[cell] > CELL_WALL;
+}
+
 static void grab(SDL_Surface* screen)
 {
     const CellCode* b = game.board;
-    if (b[game.cursor_cell] <= CELL_WALL)
+    if (!grab_allowed(b, game.cursor_cell))
         return;
     game.holding = 1;
     if (b[game.cursor_cell + 1] != CELL_EMPTY)
@@ -131,8 +137,7 @@ int restart_prompt(SDL_Surface* screen)
 {
     SDL_Event event;
     for (;;) {
-        if (!poll_event(&event))
-            continue;
+        wait_event(&event);
         if (event.type == SDL_QUIT)
             return 1;
         if (event.type != SDL_JOYBUTTONDOWN)

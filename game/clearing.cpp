@@ -79,10 +79,8 @@ void animate_vanish(SDL_Surface* screen, SDL_Rect rect, CellCode code)
 {
     SDL_Rect frame = { (Sint16)(TILE_SIZE * code), 0, TILE_SIZE, TILE_SIZE };
     for (int f = 0; f < VANISH_FRAMES; f++) {
-        lock_screen(screen);
         SDL_BlitSurface(game.tiles, &game.tile_src, screen, &rect);
         SDL_BlitSurface(game.tiles, &frame, screen, &rect);
-        unlock_screen(screen);
         SDL_Flip(screen);
         frame.y = (Sint16)(frame.y + TILE_SIZE);
         SDL_Delay(VANISH_FRAME_DELAY_MS);
@@ -102,7 +100,6 @@ static void vanish_cell(SDL_Surface* screen, int cell, CellCode code)
 void clear_pairs(SDL_Surface* screen)
 {
     ClearGroup group;
-    lock_screen(screen);
     for (int i = next_group(game.board, PLAY_FIRST_CELL, &group); i >= 0;
          i = next_group(game.board, i + 1, &group)) {
         game.cell_rect.x = (Sint16)(TILE_SIZE * (i % BOARD_COLS));
@@ -111,7 +108,6 @@ void clear_pairs(SDL_Surface* screen)
             vanish_cell(screen, group.cells[k], group.code);
         blit_cursor(screen, game.cursor_normal);
     }
-    unlock_screen(screen);
     SDL_Flip(screen);
 }
 

@@ -1,13 +1,17 @@
 /* Start-up, the main loop and the exit path. The game leaves only through
  * exit(1); the exit hook then shuts SDL down and hands the device to the
  * platform's menu program. */
+#include <fcntl.h>
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "twinfall.h"
 #include "../platform/input.h"
+#include "../platform/show_me.h"
+#include "../platform/wait.h"
 
 void return_to_menu()
 {
@@ -24,6 +28,29 @@ void fail_data_file()
 {
     SDL_Delay(FATAL_DELAY_MS);
     exit(1);
+}
+
+/* Open a data file for reading ("r") or updating ("r+"), or return null.
+ * Only a regular file will do: a FIFO without a writer would make the open
+ * or the first read wait for good, and a device such as /dev/zero never
+ * ends, so anything else counts as a file that cannot be opened. The open
+ * never waits (O_NONBLOCK), and the type is checked on what was opened. */
+FILE* open_data_file(const char* path, const char* mode)
+{
+    int update = mode[0] != '\0' && mode[1] == '+';
+    int fd = open(path, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return NULL;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return NULL;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* fp = fdopen(fd, mode);
+    if (fp == NULL)
+        close(fd);
+    return fp;
 }
 
 /* Steps 1 to 13 of start-up; returns the screen with the first board on it. */
@@ -53,19 +80,33 @@ SDL_Surface* start_game()
     read_save();
     load_images();
     load_stages();
+    load_solutions();
     load_board();
     draw_board(screen, CURSOR_START_X, CURSOR_START_Y);
     return screen;
 }
 
-/* One pass of the main loop; returns the quit flag. */
+/* At rest nothing can fall, no group can vanish and the stage is not won:
+ * a pass without an event would change nothing at all. */
+int board_at_rest(const CellCode* board)
+{
+    ClearGroup group;
+    return next_falling_cell(board, 59) < 0
+        && next_group(board, PLAY_FIRST_CELL, &group) < 0
+        && !board_is_clear(board);
+}
+
+/* One pass of the main loop; returns the quit flag. At rest the pass waits
+ * for its event instead of polling: the passes it saves would only have
+ * flipped an unchanged screen. While anything can still fall or vanish, the
+ * passes follow each other without a pause. */
 int run_pass(SDL_Surface* screen)
 {
     SDL_Event event;
     int quit = 0;
 
     apply_gravity(screen);
-    if (poll_event(&event))
+    if (board_at_rest(game.board) ? wait_event(&event) : poll_event(&event))
         quit = handle_event(event, screen);
     clear_pairs(screen);
     check_stage_clear(screen);

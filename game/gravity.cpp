@@ -41,10 +41,8 @@ static void animate_fall(SDL_Surface* screen, CellCode code)
     do {
         SDL_Delay(FALL_FRAME_DELAY_MS);
         game.fall_rect.y = (Sint16)(game.fall_rect.y + game.anim_step);
-        lock_screen(screen);
         blit_tile(screen, CELL_EMPTY, &game.cell_rect);
         blit_tile(screen, code, &game.fall_rect);
-        unlock_screen(screen);
         SDL_Flip(screen);
         SDL_Flip(screen);
         distance += game.anim_step;

@@ -1,16 +1,15 @@
 /* Step moves: the cursor slides one cell, alone or carrying the content of
- * its cell one cell sideways. Also the push rule the stage tools share. */
+ * its cell one cell sideways. Also the push decision the stage tools share. */
 #include "twinfall.h"
 
-/* Can the block in `cell` (a play-row cell) be pushed one cell by `delta`
- * (-1 left, +1 right)? It must be a block, stay in its row, and go into an
- * empty cell. */
+/* The push decision: with a hold on `cell`, does a sideways step by `delta`
+ * (-1 left, +1 right) carry? The carry must stay in the row and go into an
+ * empty cell. What the cell holds is not asked: the hold is a flag, so a
+ * hold that outlived its block carries whatever lies in the cell now (an
+ * empty cell, or a block that fell into it). Whether a block can be grabbed
+ * at all is grab_allowed's decision; a push from a fresh grab needs both. */
 int push_allowed(const CellCode* board, int cell, int delta)
 {
-    if (cell < PLAY_FIRST_CELL || cell > PLAY_LAST_CELL)
-        return 0;
-    if (board[cell] <= CELL_WALL)
-        return 0;
     int col = cell % BOARD_COLS;
     if ((delta < 0 && col == 0) || (delta > 0 && col == BOARD_COLS - 1))
         return 0;
@@ -45,8 +44,8 @@ void step_cursor(int dir)
 }
 
 /* Play a whole step move, one frame per anim_step pixels, each frame opened
- * by a 5 ms delay and closed by a flip. No lock bracket here. A carry writes
- * the board after the last frame. Always returns 0: every move ends a hold. */
+ * by a 5 ms delay and closed by a flip. A carry writes the board after the
+ * last frame. Always returns 0: every move ends a hold. */
 int animate_move(SDL_Surface* screen, int mode, int delta, int dir)
 {
     int travelled = 0;

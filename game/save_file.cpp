@@ -1,5 +1,6 @@
 /* The save file "data/save.sav": five bytes, read once at start; byte 0 (the
- * highest stage reached) is rewritten in place when a new stage is reached. */
+ * highest stage reached) is rewritten in place when a new stage is reached.
+ * A path that is not a regular file counts as a file that cannot be opened. */
 #include <stdio.h>
 
 #include "twinfall.h"
@@ -22,7 +23,7 @@ int32_t anim_step_from_byte(uint8_t value)
  * predecessor ended with. An empty file reads as a byte 0 of 0. */
 void read_save()
 {
-    FILE* fp = fopen(SAVE_FILE, "r");
+    FILE* fp = open_data_file(SAVE_FILE, "r");
     if (fp == NULL)
         fail_data_file();
 
@@ -60,7 +61,7 @@ void save_progress()
 {
     if (game.current_stage <= game.highest_stage)
         return;
-    FILE* fp = fopen(SAVE_FILE, "r+");
+    FILE* fp = open_data_file(SAVE_FILE, "r+");
     if (fp == NULL)
         fail_data_file();
     uint8_t byte = (uint8_t)(game.current_stage & 0xFF);

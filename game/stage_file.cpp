@@ -3,35 +3,38 @@
  * Layout: a header up to ";", then per stage a lead-in up to "=", a cell
  * field that fills 80 cells, a gap ("=", "t", "="), and a text up to ";" (next
  * stage) or "|" (loading ends). A file that ends before loading has finished
- * ends the game like a missing one: half-read stages are never played. */
+ * ends the game like a missing one: half-read stages are never played.
+ *
+ * The scanner reads from any open file, so the stage tools and the tests
+ * scan with the game's own code and learn whether loading finished. */
 #include <stdio.h>
-#include <stdlib.h>
 
 #include "twinfall.h"
 
-static FILE* stage_fp;
-
-/* One byte, or the end of the game when the file has run out. */
-static unsigned char next_byte()
+/* The next byte, or -1 when the file has run out. */
+static int next_byte(FILE* fp)
 {
     unsigned char c;
-    if (fread(&c, 1, 1, stage_fp) != 1) {
-        fclose(stage_fp);
-        fail_data_file();
-    }
+    if (fread(&c, 1, 1, fp) != 1)
+        return -1;
     return c;
 }
 
-/* Read bytes until `mark` has been read. */
-static void seek_past(unsigned char mark)
+/* Read bytes until `mark` has been read; 0 when the file ran out first. */
+static int seek_past(FILE* fp, int mark)
 {
-    while (next_byte() != mark) {
+    for (;;) {
+        int c = next_byte(fp);
+        if (c < 0)
+            return 0;
+        if (c == mark)
+            return 1;
     }
 }
 
 /* The code a letter of the cell field stands for, or CELL_EMPTY for "~";
  * returns 0 when the byte fills no cell. */
-static int cell_letter(unsigned char c, CellCode* code)
+static int cell_letter(int c, CellCode* code)
 {
     static const char LETTERS[] = "~_afgecdbh"; /* index = code; "_" unused */
     if (c == '_')
@@ -54,12 +57,15 @@ static void put_wall(int stage, int idx)
         game.stages[s][idx % BOARD_CELLS] = CELL_WALL;
 }
 
-static void read_cell_field(int stage)
+/* Fill the 80 cells of `stage`; 0 when the file ran out first. */
+static int read_cell_field(FILE* fp, int stage)
 {
     int idx = 0;
     while (idx < BOARD_CELLS) {
-        unsigned char c = next_byte();
+        int c = next_byte(fp);
         CellCode code;
+        if (c < 0)
+            return 0;
         if (c == '0')
             c = '9';
         if (c >= '1' && c <= '9') {
@@ -69,30 +75,48 @@ static void read_cell_field(int stage)
             game.stages[stage][idx++] = code;
         }
     }
+    return 1;
+}
+
+/* The stage text: 1 at ";" (the next record follows), 2 at "|" (loading
+ * ends), 0 when the file ran out. */
+static int read_text(FILE* fp)
+{
+    for (;;) {
+        int c = next_byte(fp);
+        if (c < 0)
+            return 0;
+        if (c == '|')
+            return 2;
+        if (c == ';')
+            return 1;
+    }
+}
+
+int scan_stages(FILE* fp)
+{
+    if (!seek_past(fp, ';'))
+        return 0;
+    for (int s = 0; s < STAGE_COUNT; s++) {
+        if (!seek_past(fp, '=') || !read_cell_field(fp, s) || !seek_past(fp, '=') || !seek_past(fp, 't')
+            || !seek_past(fp, '='))
+            return 0;
+        int end = read_text(fp);
+        if (end == 0)
+            return 0;
+        if (end == 2)
+            return 1;
+    }
+    return 1;
 }
 
 void load_stages()
 {
-    stage_fp = fopen(STAGE_FILE, "r");
-    if (stage_fp == NULL)
+    FILE* fp = open_data_file(STAGE_FILE, "r");
+    if (fp == NULL)
         fail_data_file();
-
-    seek_past(';');
-    for (int s = 0; s < STAGE_COUNT; s++) {
-        seek_past('=');
-        read_cell_field(s);
-        seek_past('=');
-        seek_past('t');
-        seek_past('=');
-        for (;;) {
-            unsigned char c = next_byte();
-            if (c == '|') {
-                fclose(stage_fp);
-                return;
-            }
-            if (c == ';')
-                break;
-        }
-    }
-    fclose(stage_fp);
+    int loaded = scan_stages(fp);
+    fclose(fp);
+    if (!loaded)
+        fail_data_file();
 }

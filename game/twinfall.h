@@ -9,6 +9,7 @@
 #define TWINFALL_H
 
 #include <stdint.h>
+#include <stdio.h>
 #include <SDL.h>
 
 /* ---- Board and screen ---- */
@@ -157,11 +158,16 @@ void load_board();
 /* core.cpp: start-up, the main loop and the exit path. */
 void return_to_menu();
 SDL_Surface* start_game();
+int board_at_rest(const CellCode* board);
 int run_pass(SDL_Surface* screen);
 void run_game();
 void fail_data_file();
+FILE* open_data_file(const char* path, const char* mode);
 
-/* stage_file.cpp */
+/* stage_file.cpp: scan_stages fills the stage table from an open file and
+ * returns 1 when loading finished (60 records, or a "|" in a text), 0 when
+ * the file ran out first. */
+int scan_stages(FILE* fp);
 void load_stages();
 
 /* save_file.cpp */
@@ -174,8 +180,6 @@ void load_images();
 void show_title(SDL_Surface* screen);
 void draw_board(SDL_Surface* screen, int x, int y);
 void draw_panel(SDL_Surface* screen);
-void lock_screen(SDL_Surface* screen);
-void unlock_screen(SDL_Surface* screen);
 void blit_tile(SDL_Surface* screen, CellCode code, SDL_Rect* place);
 void blit_cursor(SDL_Surface* screen, SDL_Surface* image);
 
@@ -183,6 +187,7 @@ void blit_cursor(SDL_Surface* screen, SDL_Surface* image);
 int handle_event(SDL_Event event, SDL_Surface* screen);
 int restart_prompt(SDL_Surface* screen);
 void end_hold();
+int grab_allowed(const CellCode* board, int cell);
 
 /* moves.cpp */
 int push_allowed(const CellCode* board, int cell, int delta);

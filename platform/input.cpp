@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include "../game/twinfall.h"
+#include "caption.h"
+#include "show_me.h"
 
 struct KeyButton {
     SDLKey key;
@@ -25,6 +27,7 @@ static const KeyButton KEY_BUTTONS[] = {
     { SDLK_PAGEDOWN, BUTTON_NEXT_STAGE },
     { SDLK_TAB, BUTTON_PANEL },
     { SDLK_p, BUTTON_PANEL },
+    { SDLK_h, BUTTON_SHOW_ME },
 };
 
 int button_for_key(SDLKey key)
@@ -52,7 +55,8 @@ static int poll_with_quit_signals_held(SDL_Event* event)
     return got;
 }
 
-int poll_event(SDL_Event* event)
+/* One event as SDL delivers it, keys turned into buttons. */
+static int poll_translated(SDL_Event* event)
 {
     if (!poll_with_quit_signals_held(event))
         return 0;
@@ -60,7 +64,10 @@ int poll_event(SDL_Event* event)
         return 1;
 
     SDLKey key = event->key.keysym.sym;
-    Uint8 type = event->type;
+    /* Wide enough for every SDL 1.2's event numbers: the browser's SDL 1.2
+     * emulation numbers its events as SDL 2 does (SDL_KEYDOWN is 0x300), so
+     * a Uint8 would turn every key press there into a release. */
+    Uint32 type = event->type;
     if (key == SDLK_ESCAPE) {
         if (type == SDL_KEYDOWN)
             event->type = SDL_QUIT;
@@ -74,4 +81,16 @@ int poll_event(SDL_Event* event)
     event->jbutton.button = (Uint8)button;
     event->jbutton.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     return 1;
+}
+
+/* Every event the game takes comes through here: the player's first, then
+ * show me's. The window title is kept up to date on the way. */
+int poll_event(SDL_Event* event)
+{
+    show_stage_number();
+    while (poll_translated(event)) {
+        if (show_me_sees(event))
+            return 1;
+    }
+    return show_me_next(event);
 }

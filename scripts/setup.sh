@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libsdl1.2-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev xvfb xdotool x11-utils libsdl1.2-compat imagemagick openbox)
+  packages+=(libgtest-dev xvfb xdotool x11-utils libsdl1.2-compat imagemagick openbox valgrind)
+  # The launcher's shells and checkers, the desktop files' and the package's
+  # validators.
+  packages+=(libpng-dev dash busybox shellcheck desktop-file-utils appstream man-db lintian)
 else
   # The SDL2-based SDL 1.2 scales the 320x240 picture up on a desktop.
   packages+=(libsdl1.2-compat)

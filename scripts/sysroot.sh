@@ -15,10 +15,10 @@ mkdir -p "$root"
 root="$(cd "$root" && pwd)"
 case "$arch" in armel | armhf | arm64) ;; *) echo "unknown architecture $arch" >&2; exit 2 ;; esac
 
-# SDL 1.2 and GoogleTest to build against (X11 comes with SDL); the C++
-# run-time; the SDL2-based SDL 1.2 with SDL2 for the .compat runs; libcaca's
+# SDL 1.2, GoogleTest and libpng (artgen's icons) to build against (X11 comes
+# with SDL); the C++ run-time; the SDL2-based SDL 1.2 with SDL2 for the .compat runs; libcaca's
 # terminal libraries, which classic SDL loads.
-wanted=(libsdl1.2-dev libgtest-dev libstdc++6 libncursesw6 libtinfo6 libsdl1.2-compat libsdl2-2.0-0)
+wanted=(libsdl1.2-dev libgtest-dev libpng-dev libstdc++6 libncursesw6 libtinfo6 libsdl1.2-compat libsdl2-2.0-0)
 
 # The first line of DIR/.complete: this script's version and the package list.
 stamp="$(sha256sum "$0" | cut -c1-16) ${wanted[*]}"
@@ -57,11 +57,11 @@ EOF
 export APT_CONFIG="$apt_dir/apt.conf"
 
 echo "sysroot $arch: reading the package lists"
-apt-get update -qq
+apt-get -o DPkg::Lock::Timeout=600 update -qq
 # apt's own resolver picks the closure: the system it installs into is the
 # empty status file above, so every dependency is downloaded.
 echo "sysroot $arch: downloading"
-apt-get install --download-only -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
+apt-get -o DPkg::Lock::Timeout=600 install --download-only -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
 for deb in "$apt_dir"/archives/*.deb; do
   dpkg -x "$deb" "$root"
 done

@@ -75,7 +75,8 @@ PlayFolder::PlayFolder(const std::string& name, const std::string& save)
         fs::path file = fs::path("data") / (std::string(image) + ".bmp");
         fs::copy_file(source_root() / file, dir / file);
     }
-    fs::copy_file(source_root() / "stage/classic.ini", dir / "stage/classic.ini");
+    for (const char* file : {"stage/classic.ini", "stage/classic.sol"})
+        fs::copy_file(source_root() / file, dir / file);
     write_file(dir / "data/save.sav", save);
     images = load_images(dir / "data");
 }

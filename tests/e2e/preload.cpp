@@ -3,8 +3,16 @@
 // In the game's main thread it replaces
 //   SDL_PollEvent     feeds the script's button events (script.h), else polls
 //   SDL_Delay         a virtual clock: adds up the requested milliseconds
+//                     (with TWINFALL_E2E_REAL_TIME set it also really waits,
+//                     for the benchmarks)
 //   SDL_Flip          counts flips and saves the frames the script asks for
 //   SDL_SetVideoMode  records the mode the game got (and whether it must lock)
+//   SDL_WM_SetCaption logs the window title ("caption TITLE")
+//   ppoll             the idle pause of the game's wait at rest: logs
+//                     "pause fds=N timeout=MS" where a run of pauses begins
+//                     and "woke fds=N" when a descriptor ended one; ends at
+//                     once while the script has a step for the next poll,
+//                     and really sleeps otherwise (up to the end of a rest)
 // and, in any thread, records the exit hook's
 //   chdir, execl      the menu program is not started: execl fails like a
 //                     missing program, so the game ends with its own status.
@@ -16,7 +24,10 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdarg.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -59,6 +70,12 @@ struct Recorder {
     long clock_ms = 0;
     long delay_since_poll = 0;
     std::map<Uint32, long> delays;
+
+    bool real_time = false;   // SDL_Delay waits for real too
+    long pauses = 0;          // idle pauses (ppoll) of the main thread
+    bool pausing = false;     // since the last delay, flip or event
+    double rest_until = 0;    // real time at which a rest step ends
+    double rest_cpu = 0;      // processor time at its start
 };
 
 Recorder rec;
@@ -103,6 +120,17 @@ void log_save_file(const Step& step)
     }
     log_line("%s =%s", step.text.c_str(), bytes.c_str());
 }
+
+double seconds_of(clockid_t clock)
+{
+    timespec t;
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Anything the game draws or waits for, or an event it takes, ends a run of
+// idle pauses.
+void activity() { rec.pausing = false; }
 
 void finish_step(bool log_it = true)
 {
@@ -166,6 +194,17 @@ bool run_steps(Hook hook, SDL_Event* event, SDL_Surface* flipped, bool quiet_sin
             }
             rec.countdown--;
             return false;
+        case StepKind::Rest:
+            if (!rec.step_started) {
+                rec.step_started = true;
+                rec.rest_until = seconds_of(CLOCK_MONOTONIC) + static_cast<double>(step.count) / 1000.0;
+                rec.rest_cpu = seconds_of(CLOCK_PROCESS_CPUTIME_ID);
+            }
+            if (seconds_of(CLOCK_MONOTONIC) < rec.rest_until)
+                return false;
+            log_line("%s cpu_ms=%.0f", step.text.c_str(), (seconds_of(CLOCK_PROCESS_CPUTIME_ID) - rec.rest_cpu) * 1000.0);
+            finish_step(false);
+            continue;
         case StepKind::Settle:
             if (!rec.step_started) {
                 rec.step_started = true;
@@ -220,6 +259,8 @@ void start_recording()
         _exit(98);
     }
     rec.active = true;
+    const char* real_time = std::getenv("TWINFALL_E2E_REAL_TIME");
+    rec.real_time = real_time != nullptr && *real_time != '\0';
     log_line("lib %s", library_of("SDL_Init").c_str());
     const char* script = std::getenv("TWINFALL_E2E_SCRIPT");
     std::string error;
@@ -236,8 +277,8 @@ void stop_recording()
     std::string delays;
     for (const auto& d : rec.delays)
         delays += (delays.empty() ? "" : ",") + std::to_string(d.first) + "x" + std::to_string(d.second);
-    log_line("end steps=%zu/%zu mode_flips=%ld delays=%s", rec.pc, rec.steps.size(), rec.mode_flips,
-             delays.empty() ? "none" : delays.c_str());
+    log_line("end steps=%zu/%zu mode_flips=%ld pauses=%ld delays=%s", rec.pc, rec.steps.size(), rec.mode_flips,
+             rec.pauses, delays.empty() ? "none" : delays.c_str());
     std::fclose(rec.log);
     rec.log = nullptr;
 }
@@ -261,12 +302,48 @@ int SDL_PollEvent(SDL_Event* event)
     rec.polls++;
     bool quiet = rec.delay_since_poll == 0;
     rec.delay_since_poll = 0;
-    if (run_steps(Hook::Poll, event, nullptr, quiet))
+    if (run_steps(Hook::Poll, event, nullptr, quiet)) {
+        activity();
         return 1;
+    }
     int got = real_poll(event);
-    if (got)
+    if (got) {
+        activity();
         log_line("event %d", event->type);
+    }
     return got;
+}
+
+int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, const sigset_t* mask)
+{
+    static auto real_ppoll = real<int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*)>("ppoll");
+    if (!in_main_thread())
+        return real_ppoll(fds, count, timeout, mask);
+    rec.pauses++;
+    long ms = timeout == nullptr ? -1 : timeout->tv_sec * 1000 + timeout->tv_nsec / 1000000;
+    if (!rec.pausing)
+        log_line("pause fds=%lu timeout=%ld", static_cast<unsigned long>(count), ms);
+    rec.pausing = true;
+    timespec capped{};
+    if (rec.pc < rec.steps.size()) {
+        const Step& step = rec.steps[rec.pc];
+        if (step.kind != StepKind::Rest && step.kind != StepKind::Flip)
+            return 0;  // the script has the next event ready: no need to sleep
+        if (step.kind == StepKind::Rest) {
+            double left = rec.rest_until - seconds_of(CLOCK_MONOTONIC);
+            if (left <= 0)
+                return 0;
+            if (timeout == nullptr || left < static_cast<double>(ms) / 1000.0) {
+                capped.tv_sec = static_cast<time_t>(left);
+                capped.tv_nsec = static_cast<long>((left - static_cast<double>(capped.tv_sec)) * 1e9);
+                timeout = &capped;
+            }
+        }
+    }
+    int ready = real_ppoll(fds, count, timeout, mask);
+    if (ready > 0)
+        log_line("woke fds=%d", ready);
+    return ready;
 }
 
 void SDL_Delay(Uint32 ms)
@@ -276,9 +353,12 @@ void SDL_Delay(Uint32 ms)
         real_delay(ms);
         return;
     }
+    activity();
     rec.clock_ms += ms;
     rec.delay_since_poll += ms;
     rec.delays[ms]++;
+    if (rec.real_time)
+        real_delay(ms);
 }
 
 int SDL_Flip(SDL_Surface* screen)
@@ -290,9 +370,18 @@ int SDL_Flip(SDL_Surface* screen)
         rec.mode_flips++;  // classic SDL's full-screen mode set flips once itself
         return real_flip(screen);
     }
+    activity();
     rec.flips++;
     run_steps(Hook::Flip, nullptr, screen, false);
     return real_flip(screen);
+}
+
+void SDL_WM_SetCaption(const char* title, const char* icon)
+{
+    static auto real_caption = real<void (*)(const char*, const char*)>("SDL_WM_SetCaption");
+    if (in_main_thread())
+        log_line("caption %s", title != nullptr ? title : "(none)");
+    real_caption(title, icon);
 }
 
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,13 @@ std::vector<std::string> environment_without(std::initializer_list<const char*> 
 
 namespace {
 
+// "RUNTIME:" when this build's game carries the ASan runtime, else "".
+std::string sanitizer_runtime_first()
+{
+    const std::string runtime = TWINFALL_E2E_SANITIZER_RUNTIME;
+    return runtime.empty() ? "" : runtime + ":";
+}
+
 LogLine parse_line(const std::string& raw)
 {
     LogLine line;
@@ -127,6 +135,8 @@ LogLine parse_line(const std::string& raw)
     return line;
 }
 
+}  // namespace
+
 std::vector<LogLine> read_log(const fs::path& path)
 {
     std::vector<LogLine> lines;
@@ -135,6 +145,8 @@ std::vector<LogLine> read_log(const fs::path& path)
         lines.push_back(parse_line(raw));
     return lines;
 }
+
+namespace {
 
 bool has_idle_line(const fs::path& log)
 {
@@ -155,7 +167,9 @@ std::vector<std::string> game_environment(const RunOptions& options, const std::
                                                         "LD_LIBRARY_PATH=", "SDL_", "SDL12COMPAT_", "TWINFALL_E2E_"});
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back(std::string("LD_PRELOAD=") + TWINFALL_E2E_PRELOAD);
+    // A game built with AddressSanitizer needs its runtime first of all
+    // preloaded libraries; the preload library comes after it.
+    env.push_back(std::string("LD_PRELOAD=") + sanitizer_runtime_first() + TWINFALL_E2E_PRELOAD);
     if (sdl == "compat")
         env.push_back(std::string("LD_LIBRARY_PATH=") + TWINFALL_COMPAT_DIR);
     env.push_back("TWINFALL_E2E_OUT=" + out.string());
@@ -191,7 +205,7 @@ pid_t start_program(const std::vector<std::string>& argv, std::vector<std::strin
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(dir.c_str()) != 0)
             _exit(97);
-        execve(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
+        execvpe(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
         _exit(96);
     }
     return pid;
@@ -214,18 +228,29 @@ RunResult run_game(const RunOptions& options)
     fs::path out_file = result.out_dir / "stdout.txt", err_file = result.out_dir / "stderr.txt";
 
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = start_program({TWINFALL_GAME}, env, options.dir, out_file, err_file);
+    result.start_us = std::chrono::duration_cast<std::chrono::microseconds>(start.time_since_epoch()).count();
+    // A wrapper (valgrind) runs on this machine, so only native builds have
+    // one (test_e2e_valgrind is not built in a cross build).
+    std::vector<std::string> argv = options.wrapper;
+    argv.push_back(TWINFALL_GAME);
+    pid_t pid = start_program(argv, env, options.dir, out_file, err_file);
 
     fs::path log = result.out_dir / "log.txt";
     int wstatus = 0;
+    struct rusage usage = {};
     for (;;) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid)
             break;
         auto elapsed = std::chrono::steady_clock::now() - start;
         if (!result.timed_out && elapsed > std::chrono::seconds(options.timeout_seconds)) {
             result.timed_out = true;
             kill(pid, SIGKILL);
+        }
+        if (options.term_after_ms > 0 && !result.sent_term &&
+            elapsed > std::chrono::milliseconds(options.term_after_ms)) {
+            result.sent_term = true;
+            kill(pid, SIGTERM);
         }
         if (options.term_when_idle && !result.sent_term && has_idle_line(log)) {
             result.sent_term = true;
@@ -234,6 +259,9 @@ RunResult run_game(const RunOptions& options)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.max_rss_kb = usage.ru_maxrss;
     result.exited = WIFEXITED(wstatus);
     result.status = result.exited ? WEXITSTATUS(wstatus) : -1;
     result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;

@@ -35,8 +35,10 @@ struct RunOptions {
     std::string script;             // script text; empty: no script
     std::string sdl;                // empty: implementation()
     bool term_when_idle = false;    // send SIGTERM once the script has run out
+    int term_after_ms = 0;          // send SIGTERM this long after the start (0: no)
     int timeout_seconds = 300;      // a guard against a hung game, not a test of speed
     std::vector<std::string> env;   // extra NAME=VALUE
+    std::vector<std::string> wrapper;  // a program and its arguments to start the game with (valgrind)
 };
 
 struct RunResult {
@@ -49,6 +51,9 @@ struct RunResult {
     std::vector<LogLine> log;
     fs::path out_dir;               // log.txt and the frames
     double seconds = 0;             // real time, for reports only
+    long long start_us = 0;         // CLOCK_MONOTONIC at the start, for the benchmarks
+    double cpu_seconds = 0;         // processor time of the game (user and system)
+    long max_rss_kb = 0;            // its peak resident set size
 
     // The first and all log lines starting with `prefix`.
     const LogLine* find(const std::string& prefix) const;
@@ -62,9 +67,13 @@ RunResult run_game(const RunOptions& options);
 // Starts `argv` (the program first) in `dir` with exactly the variables of
 // `env`, standard input from /dev/null, standard output and error into
 // files. A cross build puts its emulator in front (tests/support/emulator.h),
-// so `argv` may start any program of this build. Returns the child's pid.
+// so `argv` may start any program of this build; natively a program without
+// a slash is looked up in PATH. Returns the child's pid.
 pid_t start_program(const std::vector<std::string>& argv, std::vector<std::string> env, const fs::path& dir,
                     const fs::path& out_file, const fs::path& err_file);
+
+// The lines of a preload library's log.txt.
+std::vector<LogLine> read_log(const fs::path& path);
 
 // A temporary directory, removed at the end unless TWINFALL_E2E_KEEP is set.
 struct TempDir {

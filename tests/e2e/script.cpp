@@ -128,6 +128,9 @@ bool read_script(const std::string& path, std::vector<Step>& steps, std::string&
         } else if (op == "wait" && w.size() == 2) {
             step.kind = StepKind::Wait;
             ok = to_count(w[1], step.count);
+        } else if (op == "rest" && w.size() == 2) {
+            step.kind = StepKind::Rest;
+            ok = to_count(w[1], step.count);
         } else if (op == "settle" && w.size() == 1) {
             step.kind = StepKind::Settle;
         } else if (op == "frame" && w.size() == 2) {

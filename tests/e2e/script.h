@@ -5,6 +5,9 @@
 //   release NAME      the button's release (one poll)
 //   quit              an SDL_QUIT event (one poll)
 //   wait N            let N polls go by with no scripted event
+//   rest MS           let MS milliseconds of real time go by with no scripted
+//                     event, then log the processor time the game used in
+//                     them ("rest MS cpu_ms=C")
 //   settle            poll until the board is at rest (two polls in a row
 //                     with no frame delay in between: nothing fell or vanished)
 //   frame FILE        save the picture on the screen now (at the next poll)
@@ -25,12 +28,12 @@
 
 namespace e2e {
 
-enum class StepKind { Press, Release, Quit, Wait, Settle, Frame, Flip, SaveFile };
+enum class StepKind { Press, Release, Quit, Wait, Rest, Settle, Frame, Flip, SaveFile };
 
 struct Step {
     StepKind kind;
     int button = 0;      // Press, Release
-    long count = 0;      // Wait, Flip
+    long count = 0;      // Wait, Rest (ms), Flip
     std::string file;    // Frame, Flip (relative to the output directory)
     std::string text;    // the line as written, for the log
 };

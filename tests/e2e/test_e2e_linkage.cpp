@@ -23,7 +23,8 @@ std::string output_of(const std::string& command)
     return text;
 }
 
-const char* const WRAPPED[] = {"SDL_PollEvent", "SDL_Delay", "SDL_Flip", "SDL_SetVideoMode", "chdir", "execl"};
+const char* const WRAPPED[] = {"SDL_PollEvent",     "SDL_Delay", "SDL_Flip", "SDL_SetVideoMode",
+                               "SDL_WM_SetCaption", "ppoll",     "chdir",    "execl"};
 
 TEST(Linkage, PreloadDefinesTheWrappersAsCSymbols)
 {

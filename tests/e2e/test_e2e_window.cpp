@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 
@@ -16,59 +18,6 @@
 
 namespace e2e {
 namespace {
-
-struct Push {
-    int cell = -1;
-    int delta = 0;
-    Cells after{};  // the board once everything has fallen and vanished
-    bool won = false;
-};
-
-int blocks(const Cells& cells)
-{
-    int n = 0;
-    for (uint32_t c : cells)
-        n += c > CELL_WALL;
-    return n;
-}
-
-// The push nearest to the start cursor after which blocks vanish.
-Push find_vanishing_push(const Cells& start)
-{
-    Push best;
-    int best_steps = INT_MAX;
-    for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL; cell++) {
-        for (int delta : {1, -1}) {
-            if (!push_allowed(start.data(), cell, delta))
-                continue;
-            Cells b = start;
-            carry_cell(b.data(), cell, delta);
-            clearing_pass(b.data());
-            while (gravity_pass(b.data()) + clearing_pass(b.data()) > 0) {
-            }
-            int steps = std::abs(cell / 10 - 3) + std::abs(cell % 10 - 4);
-            if (blocks(b) < blocks(start) && steps < best_steps) {
-                best_steps = steps;
-                best.cell = cell;
-                best.delta = delta;
-                best.after = b;
-                best.won = board_is_clear(b.data()) != 0;
-            }
-        }
-    }
-    return best;
-}
-
-// Arrow keys from the start cursor (column 4, row 3) to `cell`.
-std::vector<std::string> keys_to(int cell)
-{
-    std::vector<std::string> keys;
-    for (int row = 3; row != cell / 10; row += row < cell / 10 ? 1 : -1)
-        keys.push_back(row < cell / 10 ? "Down" : "Up");
-    for (int col = 4; col != cell % 10; col += col < cell % 10 ? 1 : -1)
-        keys.push_back(col < cell % 10 ? "Right" : "Left");
-    return keys;
-}
 
 class Window : public testing::Test {
 protected:
@@ -108,6 +57,8 @@ TEST_F(Window, MoveGrabPushAndVanishThenSigterm)
     Picture after = push.won ? board_picture(images, layouts[1], 128, 128)
                              : board_picture(images, push.after, x0 + 32 * push.delta, y0);
     EXPECT_EQ(wait_for_screen(x, after, 60), "") << "the block was not pushed, or nothing vanished";
+    const std::string stage = push.won ? "2" : "1";
+    EXPECT_EQ(wait_for_title(x, "Twinfall \xE2\x80\x94 stage " + stage + " of 60", 30), "");
     std::string save = read_file(game->play_dir() / "data/save.sav");
     ASSERT_EQ(save.size(), 5u);
     EXPECT_EQ(save[0], push.won ? 1 : 0);
@@ -125,6 +76,39 @@ TEST_F(Window, CloseRequestEndsTheGame)
 {
     EXPECT_GE(send_close_request(x), 1) << "no window takes WM_DELETE_WINDOW";
     EXPECT_EQ(game->end(0, 60), 1) << game->output();
+}
+
+// At rest under X the game sleeps on its X connection (with the end-to-end
+// library preloaded to log its pauses, and no script): a typed key wakes it
+// and is played at once.
+TEST(AtRestUnderX, TheGameSleepsOnTheXConnectionUntilAKeyComes)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display.empty()) << x.error;
+    TempDir tmp("rest-x");
+    fs::path out = tmp.path / "out";
+    fs::create_directories(out);
+    std::vector<Cells> layouts = stage_layouts(source_root() / "stage/classic.ini");
+    Images images = load_images(source_root() / "data");
+    WindowGame game(x, tmp.path / "home", implementation() == "classic",
+                    {"LD_PRELOAD=" + preload_library(), "TWINFALL_E2E_OUT=" + out.string()});
+    ASSERT_EQ(wait_for_screen(x, board_picture(images, layouts[0], 128, 96), 120), "") << game.output();
+
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const LogLine& line : read_log(out / "log.txt"))
+            n += line.text == text;
+        return n;
+    };
+    for (int i = 0; i < 600 && count("pause fds=1 timeout=1000") == 0; i++)
+        usleep(100 * 1000);
+    ASSERT_GT(count("pause fds=1 timeout=1000"), 0) << read_file(out / "log.txt");
+    const int wakes = count("woke fds=1");
+
+    ASSERT_TRUE(type_keys(x, {"Right"}));
+    EXPECT_EQ(wait_for_screen(x, board_picture(images, layouts[0], 160, 96), 60), "") << "the cursor did not move";
+    EXPECT_GT(count("woke fds=1"), wakes) << read_file(out / "log.txt");
+    EXPECT_EQ(game.end(SIGTERM, 60), 1) << game.output();
 }
 
 // A player's desktop: a 1280x960 screen with a window manager. The run

@@ -1,5 +1,5 @@
-// Xvfb, the game started by scripts/play.sh, xdotool keys, screenshots and a
-// close request, for the real-window tests.
+// Xvfb, the game started by scripts/play.sh or another command, xdotool keys,
+// screenshots, a close request and the vanishing push, for the real-window tests.
 #include "window.h"
 
 #include <X11/Xatom.h>
@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "runner.h"
+#include "twinfall.h"
 
 namespace e2e {
 
@@ -175,17 +178,41 @@ WindowManager::~WindowManager()
     }
 }
 
-WindowGame::WindowGame(const Xvfb& x, const fs::path& home_dir, bool classic) : home(home_dir)
+namespace {
+
+std::vector<std::string> play_sh_environment(bool classic, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env = {"TWINFALL_BUILD=" + fs::path(game_binary()).parent_path().string()};
+    if (classic)
+        env.push_back("TWINFALL_CLASSIC_SDL=1");
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+}  // namespace
+
+WindowGame::WindowGame(const Xvfb& x, const fs::path& home_dir, bool classic, const std::vector<std::string>& extra)
+    : WindowGame(x, home_dir, {"bash", (fs::path(TWINFALL_SOURCE_DIR) / "scripts/play.sh").string()},
+                 play_sh_environment(classic, extra))
+{
+}
+
+WindowGame::WindowGame(const Xvfb& x, const fs::path& home_dir, const std::vector<std::string>& command,
+                       const std::vector<std::string>& extra)
+    : home(home_dir)
 {
     fs::create_directories(home);
     std::vector<std::string> env = clean_environment();
     env.push_back("DISPLAY=" + x.display);
     env.push_back("HOME=" + home.string());
     env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-    env.push_back("TWINFALL_BUILD=" + fs::path(game_binary()).parent_path().string());
-    if (classic)
-        env.push_back("TWINFALL_CLASSIC_SDL=1");
-    pid = spawn({"bash", (fs::path(TWINFALL_SOURCE_DIR) / "scripts/play.sh").string()}, env, home / "output.txt");
+    for (const std::string& e : extra) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        for (auto it = env.begin(); it != env.end();)
+            it = it->rfind(name, 0) == 0 ? env.erase(it) : it + 1;
+        env.push_back(e);
+    }
+    pid = spawn(command, env, home / "output.txt");
 }
 
 WindowGame::~WindowGame()
@@ -304,6 +331,99 @@ int send_close_request(const Xvfb& x)
     XFlush(dpy);
     XCloseDisplay(dpy);
     return sent;
+}
+
+std::vector<std::string> window_titles(const Xvfb& x)
+{
+    std::vector<std::string> titles;
+    Display* dpy = XOpenDisplay(x.display.c_str());
+    if (dpy == nullptr)
+        return titles;
+    Atom name = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; i++) {
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success &&
+                data != nullptr) {
+                if (type == utf8 && format == 8)
+                    titles.emplace_back(reinterpret_cast<char*>(data), items);
+                XFree(data);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return titles;
+}
+
+std::string wait_for_title(const Xvfb& x, const std::string& title, int seconds)
+{
+    std::vector<std::string> seen;
+    for (auto deadline = Clock::now() + std::chrono::seconds(seconds); Clock::now() < deadline;) {
+        seen = window_titles(x);
+        if (std::find(seen.begin(), seen.end(), title) != seen.end())
+            return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string text = "no window titled \"" + title + "\"; titles:";
+    for (const std::string& t : seen)
+        text += " \"" + t + "\"";
+    return text;
+}
+
+namespace {
+
+int blocks(const Cells& cells)
+{
+    int n = 0;
+    for (uint32_t c : cells)
+        n += c > CELL_WALL;
+    return n;
+}
+
+}  // namespace
+
+Push find_vanishing_push(const Cells& start)
+{
+    Push best;
+    int best_steps = INT_MAX;
+    for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL; cell++) {
+        for (int delta : {1, -1}) {
+            if (!grab_allowed(start.data(), cell) || !push_allowed(start.data(), cell, delta))
+                continue;
+            Cells b = start;
+            carry_cell(b.data(), cell, delta);
+            clearing_pass(b.data());
+            while (gravity_pass(b.data()) + clearing_pass(b.data()) > 0) {
+            }
+            int steps = std::abs(cell / 10 - 3) + std::abs(cell % 10 - 4);
+            if (blocks(b) < blocks(start) && steps < best_steps) {
+                best_steps = steps;
+                best.cell = cell;
+                best.delta = delta;
+                best.after = b;
+                best.won = board_is_clear(b.data()) != 0;
+            }
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> keys_to(int cell)
+{
+    std::vector<std::string> keys;
+    for (int row = 3; row != cell / 10; row += row < cell / 10 ? 1 : -1)
+        keys.push_back(row < cell / 10 ? "Down" : "Up");
+    for (int col = 4; col != cell % 10; col += col < cell % 10 ? 1 : -1)
+        keys.push_back(col < cell % 10 ? "Right" : "Left");
+    return keys;
 }
 
 }  // namespace e2e

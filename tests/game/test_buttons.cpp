@@ -71,16 +71,20 @@ TEST_F(Buttons, GrabSetsTheHoldAndTheBlockedSidesFromTheNeighbourIndices)
     }
 }
 
-TEST_F(Buttons, GrabAndReleaseAreLockedOnAScreenThatMustBeLocked)
+// On a screen that must be locked grab and release draw the same, and the
+// game takes no lock of its own (SDL would refuse the blit while it held one).
+TEST_F(Buttons, GrabAndReleaseTakeNoLockOnAScreenThatMustBeLocked)
 {
-    SDL_Surface* locking = locking_screen();
+    SDL_Surface* locking = must_lock_screen();
+    ASSERT_TRUE(SDL_MUSTLOCK(locking));
     set_game_board(BOARD);
     game.cursor_rect.x = 96;  // cell 33
     game.cursor_rect.y = 96;
+    fake::reset();
     handle_event(down(BUTTON_GRAB), locking);
     handle_event(down(BUTTON_RELEASE), locking);
-    EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{"lock", cursor_blit("cursor2", 96, 96), "unlock", "flip", "lock",
-                                                          cursor_blit("cursor1", 96, 96), "unlock", "flip"}));
+    EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{cursor_blit("cursor2", 96, 96), "flip",
+                                                          cursor_blit("cursor1", 96, 96), "flip"}));
     SDL_FreeSurface(locking);
 }
 
@@ -375,6 +379,24 @@ TEST_F(Buttons, RestartConfirmationWithEachAnswer)
         }
         fake::rec.events.clear();
     }
+}
+
+// With no answer waiting, the confirmation sleeps between its polls instead
+// of polling without pause; each answer or dropped event ends one pause.
+TEST_F(Buttons, RestartConfirmationSleepsUntilItsAnswer)
+{
+    game.current_stage = 3;
+    show(stage_cells(3), 64, 96);
+    fake::push_on_wait(fake::button_event(SDL_JOYBUTTONUP, BUTTON_LEFT));
+    fake::push_on_wait(fake::button_event(SDL_JOYBUTTONDOWN, BUTTON_RESTART));
+    forget_drawing();
+
+    EXPECT_EQ(press(BUTTON_RESTART), 0);
+    ASSERT_GE(fake::rec.trace.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(fake::rec.trace.begin(), fake::rec.trace.begin() + 5),
+              (std::vector<std::string>{"sleep", "poll", "sleep", "poll", "fill all 00FFFFFF"}));
+    EXPECT_EQ(fake::rec.empty_polls, 2) << "one poll before each pause";
+    EXPECT_EQ(game.cursor_rect.y, 128);
 }
 
 TEST_F(Buttons, PanelIsFilledButNotShown)

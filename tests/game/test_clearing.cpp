@@ -145,15 +145,14 @@ TEST_F(Clearing, ClearPairsAnimatesEachGroupInOrder)
 // One vertical pair in rows 6 and 7, drawn exactly: the empty tile, then 18
 // frames (empty tile, sheet row f of the block's column, flip, 35 ms), the
 // empty tile once more; the lower cell at y 224; the cursor; the closing
-// flip. On a screen that must be locked the whole pass is locked and every
-// frame locks again inside it.
+// flip. The same on a screen that must be locked: the game takes no lock of
+// its own.
 TEST_F(Clearing, VanishFramesInTheTrace)
 {
-    SDL_Surface* locking = locking_screen();
+    SDL_Surface* locking = must_lock_screen();
     const Cells b = board({"", "", "", "", "", "", "23........", "2#........"});
     for (SDL_Surface* target : {screen, locking}) {
-        const bool locks = target == locking;
-        SCOPED_TRACE(locks ? "locking screen" : "screen");
+        SCOPED_TRACE(target == locking ? "locking screen" : "screen");
         set_game_board(b);
         game.cursor_rect.x = 64;
         game.cursor_rect.y = 32;
@@ -161,21 +160,17 @@ TEST_F(Clearing, VanishFramesInTheTrace)
         clear_pairs(target);
 
         std::vector<std::string> want;
-        if (locks) want.push_back("lock");
         for (int y : {192, 224}) {
             want.push_back(tile_blit(CELL_EMPTY, 0, y));
             for (int f = 0; f < VANISH_FRAMES; f++) {
-                if (locks) want.push_back("lock");
                 want.push_back(tile_blit(CELL_EMPTY, 0, y));
                 want.push_back(frame_blit(2, f, 0, y));
-                if (locks) want.push_back("unlock");
                 want.push_back("flip");
                 want.push_back("delay 35");
             }
             want.push_back(tile_blit(CELL_EMPTY, 0, y));
         }
         want.push_back(cursor_blit("cursor1", 64, 32));
-        if (locks) want.push_back("unlock");
         want.push_back("flip");
         EXPECT_EQ(fake::rec.trace, want);
     }
@@ -212,14 +207,14 @@ TEST_F(Clearing, VanishFramesOnTheScreen)
 
 TEST_F(Clearing, APassWithoutGroupsOnlyFlips)
 {
-    SDL_Surface* locking = locking_screen();
+    SDL_Surface* locking = must_lock_screen();
     const Cells b = CLEAR_CASES[2].before;
     show(b);
     clear_pairs(screen);
     EXPECT_EQ(fake::rec.trace, std::vector<std::string>{"flip"});
     fake::reset();
     clear_pairs(locking);
-    EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{"lock", "unlock", "flip"}));
+    EXPECT_EQ(fake::rec.trace, std::vector<std::string>{"flip"});
     EXPECT_EQ(text(game_board()), text(b));
     SDL_FreeSurface(locking);
 }

@@ -55,7 +55,7 @@ std::vector<std::string> board_trace(const std::string& board_text, int x, int y
     return t;
 }
 
-const std::vector<std::string> TITLE_TRACE = {"blit surface -> all", "flip"};
+const std::vector<std::string> TITLE_TRACE = {"fill all 00000000", "blit surface -> all", "flip"};
 const std::vector<std::string> MENU = {MENU_PROGRAM};
 
 // Child side: what to watch in every start-up child.
@@ -116,7 +116,7 @@ TEST(StartUp, ShowsTheTitleThenTheSavedStageWithTheCursorAt128And96)
     EXPECT_EQ(r.note("audio"), "1");
     EXPECT_EQ(r.note("screen"), "320x240x16");
     EXPECT_EQ(r.note("fullscreen"), "1");
-    EXPECT_EQ(r.note("mustlock"), "0") << "the lock bracket must never lock the game's screen";
+    EXPECT_EQ(r.note("mustlock"), "0") << "the game's screen needs no lock here";
 
     std::vector<std::string> want = TITLE_TRACE;
     for (const std::string& t : board_trace(STILL_LAYOUT, 128, 96)) want.push_back(t);
@@ -185,7 +185,8 @@ TEST(StartUp, UnreadableDataFilesEndItWithTheTitleUp)
 }
 
 // Without the title or the tile sheet the game goes on: the title is not
-// drawn, the board shows the fill where the tiles would be.
+// drawn (the screen is cleared to black all the same), the board shows the
+// fill where the tiles would be.
 TEST(StartUp, GoesOnWithoutTheTitleOrTheTileSheet)
 {
     const struct {
@@ -193,7 +194,7 @@ TEST(StartUp, GoesOnWithoutTheTitleOrTheTileSheet)
         std::vector<std::string> first;
         std::string cells_shown;
     } cases[] = {
-        {TITLE_FILE, {"blit null -> all", "flip"},
+        {TITLE_FILE, {"fill all 00000000", "blit null -> all", "flip"},
          "1000000001 1000000001 1000000001 1000000001 1000000001 1020308091 "},
         {TILES_FILE, TITLE_TRACE, "?????????? ?????????? ?????????? ?????????? ?????????? ?????????? "},
     };
@@ -212,12 +213,12 @@ TEST(StartUp, GoesOnWithoutTheTitleOrTheTileSheet)
                 exit(1);
             },
             testing::ExitedWithCode(1), exitprobe::capture(&r));
-        if (!r.found || r.trace.size() < 2) {
+        if (!r.found || r.trace.size() < 3) {
             ADD_FAILURE() << "no report or too short a trace: " << r.err;
             continue;
         }
         EXPECT_TRUE(r.delays.empty());
-        EXPECT_EQ(std::vector<std::string>(r.trace.begin(), r.trace.begin() + 2), c.first);
+        EXPECT_EQ(std::vector<std::string>(r.trace.begin(), r.trace.begin() + 3), c.first);
         EXPECT_EQ(r.trace.back(), "flip");
         EXPECT_EQ(r.note("board"), STILL_LAYOUT);
         EXPECT_EQ(r.note("cells_shown"), c.cells_shown);
@@ -343,23 +344,61 @@ TEST_F(MainLoop, APassTakesAtMostOneEventAndReturnsTheQuitFlag)
     const struct {
         const char* name;
         std::vector<SDL_Event> events;
+        std::vector<SDL_Event> on_wait;
         int quit_flag;
         std::vector<std::string> trace;
     } cases[] = {
-        {"no event", {}, 0, {"flip", "flip"}},
-        {"a release", {up_released}, 0, {"flip", "poll", "flip"}},
-        {"the panel", {panel, quit}, 0, {"flip", "poll", "fill 40,40 240x160 0000E3BE", "flip"}},
-        {"quit", {quit}, 1, {"flip", "poll", "flip"}},
-        {"quit, then a release", {quit, up_released}, 1, {"flip", "poll", "flip"}},
+        {"none yet: the pass at rest waits for it", {}, {up_released, panel}, 0, {"flip", "sleep", "poll", "flip"}},
+        {"a release", {up_released}, {}, 0, {"flip", "poll", "flip"}},
+        {"the panel", {panel, quit}, {}, 0, {"flip", "poll", "fill 40,40 240x160 0000E3BE", "flip"}},
+        {"quit", {quit}, {}, 1, {"flip", "poll", "flip"}},
+        {"quit, then a release", {quit, up_released}, {}, 1, {"flip", "poll", "flip"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake::reset();
         for (const SDL_Event& e : c.events) fake::push(e);
+        for (const SDL_Event& e : c.on_wait) fake::push_on_wait(e);
         EXPECT_EQ(run_pass(screen), c.quit_flag);
         EXPECT_EQ(fake::rec.trace, c.trace);
-        EXPECT_EQ(fake::rec.events.size(), c.events.empty() ? 0u : c.events.size() - 1);
+        EXPECT_EQ(fake::rec.events.size() + fake::rec.on_wait.size(),
+                  c.events.size() + c.on_wait.size() - 1);
         EXPECT_EQ(testscreen::board_text(game.board), STILL_LAYOUT);
+    }
+}
+
+// At rest nothing falls, nothing vanishes and the stage is not won.
+TEST(AtRest, DecidedByTheBoardRules)
+{
+    const struct {
+        const char* what;
+        std::string cells;
+        bool at_rest;
+    } cases[] = {
+        {"lone blocks on walls", STILL_LAYOUT, true},
+        {"a block over an empty cell",
+         "########## #........# #..4.....# #........# #........# #........# #.2.3.8.9# ##########", false},
+        {"a row-0 block over an empty cell",
+         "...5###### #........# #........# #........# #........# #........# #.2.3.8.9# ##########", false},
+        {"a supported pair", "########## #........# #........# #........# #........# #........# #.22..8.9# ##########",
+         false},
+        {"a vertical pair over an empty cell",
+         "########## #........# #........# #........# #...3....# #...3....# #.2...8.9# ##########", false},
+        {"a row-6 block over an empty row-7 cell",
+         "########## #........# #........# #........# #........# #........# #.2.3.8.9# ###.######", true},
+        {"no block in rows 1 to 6 (won)",
+         "########## #........# #........# #........# #........# #........# #........# #23456789#", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board b;
+        int i = 0;
+        for (char ch : c.cells) {
+            if (ch == ' ') continue;
+            b[i++] = ch == '.' ? 0 : ch == '#' ? 1 : static_cast<CellCode>(ch - '0');
+        }
+        ASSERT_EQ(i, BOARD_CELLS);
+        EXPECT_EQ(board_at_rest(b), c.at_rest ? 1 : 0);
     }
 }
 

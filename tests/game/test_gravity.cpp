@@ -92,18 +92,18 @@ TEST_F(Gravity, ABlockFallsOneCellPerPass)
     }
 }
 
-// Each frame: 5 ms delay, (lock,) the empty tile over the cell left, the
-// block anim_step pixels lower than the frame before, (unlock,) two flips.
-// After the fall the normal cursor; after the pass one flip.
+// Each frame: 5 ms delay, the empty tile over the cell left, the block
+// anim_step pixels lower than the frame before, two flips. After the fall
+// the normal cursor; after the pass one flip. The same on a screen that must
+// be locked: the game takes no lock of its own.
 TEST_F(Gravity, FallFramesDelaysAndFlipsForEachStep)
 {
-    SDL_Surface* locking = locking_screen();
+    SDL_Surface* locking = must_lock_screen();
     const Cells b = board({"..........", "..........", "..........", "..........", "...5......", "..........",
                            "##########"});
     for (int step : {1, 2}) {
         for (SDL_Surface* target : {screen, locking}) {
             SCOPED_TRACE("anim_step " + std::to_string(step) + (target == locking ? " on a locking screen" : ""));
-            const bool locks = target == locking;
             set_game_board(b);
             game.anim_step = step;
             game.cursor_rect.x = 32;
@@ -115,10 +115,8 @@ TEST_F(Gravity, FallFramesDelaysAndFlipsForEachStep)
             std::vector<std::string> want;
             for (int k = 1; k <= frames; k++) {
                 want.push_back("delay 5");
-                if (locks) want.push_back("lock");
                 want.push_back(tile_blit(CELL_EMPTY, 96, 128));
                 want.push_back(tile_blit(5, 96, 128 + k * step));
-                if (locks) want.push_back("unlock");
                 want.push_back("flip");
                 want.push_back("flip");
             }
@@ -160,7 +158,7 @@ TEST_F(Gravity, EachFrameShowsTheBlockLowerWithTheCellEmptyAboveIt)
 
 TEST_F(Gravity, APassWithNothingToDropOnlyFlipsOnce)
 {
-    SDL_Surface* locking = locking_screen();
+    SDL_Surface* locking = must_lock_screen();
     for (SDL_Surface* target : {screen, locking}) {
         set_game_board(PASS_CASES[0].before);
         fake::reset();

@@ -1,5 +1,6 @@
-// Step moves: the push rule the stage tools share, the cursor step, and the
-// animated move of the cursor alone or carrying a block one cell sideways.
+// Step moves: the grab and push decisions the stage tools share, the cursor
+// step, and the animated move of the cursor alone or carrying a block one
+// cell sideways.
 #include <gtest/gtest.h>
 
 #include "play_support.h"
@@ -20,35 +21,39 @@ const Cells PUSH_BOARD = board({
     ".....2....",  // 75: a block in row 7
 });
 
+// grab: grab_allowed on the cell. push: push_allowed, the decision of a
+// sideways step with a hold on the cell, which does not ask what the cell
+// holds (a hold may have outlived its block).
 struct PushCase {
     int cell;
     int delta;
-    bool allowed;
+    bool grab;
+    bool push;
     const char* why;
 };
 
 const PushCase PUSH_CASES[] = {
-    {10, +1, true, "block, empty cell to the right"},
-    {12, -1, true, "block, empty cell to the left"},
-    {10, -1, false, "column 0: the index before is the row above, not a neighbour"},
-    {19, +1, false, "column 9: the index after is the row below, not a neighbour"},
-    {19, -1, true, "column 9 pushed left"},
-    {12, +1, false, "wall to the right"},
-    {40, +1, false, "block to the right"},
-    {41, -1, false, "block to the left"},
-    {41, +1, true, "right member of a pair pushed away"},
-    {11, +1, false, "empty cell"},
-    {13, +1, false, "a wall is not pushed"},
-    {5, +1, false, "row 0 is outside the play rows"},
-    {75, -1, false, "row 7 is outside the play rows"},
+    {10, +1, true, true, "block, empty cell to the right"},
+    {12, -1, true, true, "block, empty cell to the left"},
+    {10, -1, true, false, "column 0: the index before is the row above, not a neighbour"},
+    {19, +1, true, false, "column 9: the index after is the row below, not a neighbour"},
+    {19, -1, true, true, "column 9 pushed left"},
+    {12, +1, true, false, "wall to the right"},
+    {40, +1, true, false, "block to the right"},
+    {41, -1, true, false, "block to the left"},
+    {41, +1, true, true, "right member of a pair pushed away"},
+    {20, +1, false, true, "an empty cell is not grabbed; a hold over it carries it"},
+    {11, +1, false, false, "an empty cell carried into a block"},
+    {13, +1, false, true, "a wall is not grabbed"},
 };
 
 TEST(PushRule, DecidesEachCase)
 {
     for (const PushCase& c : PUSH_CASES) {
         Cells b = PUSH_BOARD;
-        EXPECT_EQ(push_allowed(b.data(), c.cell, c.delta) != 0, c.allowed) << c.cell << " by " << c.delta << ": " << c.why;
-        EXPECT_EQ(b, PUSH_BOARD) << "push_allowed changed the board";
+        EXPECT_EQ(grab_allowed(b.data(), c.cell) != 0, c.grab) << c.cell << ": " << c.why;
+        EXPECT_EQ(push_allowed(b.data(), c.cell, c.delta) != 0, c.push) << c.cell << " by " << c.delta << ": " << c.why;
+        EXPECT_EQ(b, PUSH_BOARD) << "the decisions changed the board";
     }
 }
 
@@ -66,8 +71,9 @@ TEST(PushRule, CarryMovesTheContentAndEmptiesTheCell)
 
 class Moves : public PlayTest {};
 
-// The push rule and the game agree: for every play cell and both sides, a
-// grab and a push there move the block exactly when push_allowed says so.
+// The decisions and the game agree: for every play cell and both sides, a
+// grab and a push there move the block exactly when grab_allowed and then
+// push_allowed say so (what the stage kit's solver asks).
 TEST_F(Moves, GrabAndPushMoveExactlyWhatThePushRuleAllows)
 {
     int pushes = 0;
@@ -82,7 +88,8 @@ TEST_F(Moves, GrabAndPushMoveExactlyWhatThePushRuleAllows)
             handle_event(down(BUTTON_GRAB), screen);
             handle_event(down(delta < 0 ? BUTTON_LEFT : BUTTON_RIGHT), screen);
             Cells want = PUSH_BOARD;
-            if (push_allowed(PUSH_BOARD.data(), cell, delta)) carry_cell(want.data(), cell, delta);
+            if (grab_allowed(PUSH_BOARD.data(), cell) && push_allowed(PUSH_BOARD.data(), cell, delta))
+                carry_cell(want.data(), cell, delta);
             EXPECT_EQ(text(game_board()), text(want)) << "cell " << cell << " by " << delta;
             pushes += game_board() != PUSH_BOARD;
         }
@@ -133,11 +140,11 @@ const MoveCase MOVE_CASES[] = {
 
 // Each frame: the 5 ms delay, then the repainted start and target cells (a
 // cursor move) or the empty start cell and the carried tile at the cursor (a
-// carry), the normal cursor, one flip. No lock bracket, even on a screen
-// that must be locked.
+// carry), the normal cursor, one flip. No lock, even on a screen that must
+// be locked.
 TEST_F(Moves, FramesDelaysAndDrawingOrderForEachStepAndMode)
 {
-    SDL_Surface* locking = locking_screen();
+    SDL_Surface* locking = must_lock_screen();
     for (int step : {1, 2}) {
         for (const MoveCase& c : MOVE_CASES) {
             for (SDL_Surface* target : {screen, locking}) {
@@ -227,20 +234,37 @@ TEST_F(Moves, EachFrameShowsTheSlidingCursorAndNoTrail)
     }
 }
 
-// A carry moves whatever the cursor cell holds when it starts: the grabbed
-// block may have vanished since the grab.
-TEST_F(Moves, CarryMovesWhatTheCursorCellHoldsNow)
+// A hold that outlived its block still carries: whatever the cursor cell
+// holds when the carry starts goes one cell over, as push_allowed decides
+// without asking what the cell holds. The grabbed block may have vanished
+// (an empty cell is carried: a carry's frames, the board as it was) or
+// another block may have fallen into its place (that block goes).
+TEST_F(Moves, AHoldThatOutlivedItsBlockCarriesWhatTheCellHoldsNow)
 {
-    Cells b = MOVE_BOARD;
-    b[35] = CELL_EMPTY;
-    show(b, 128, 96);
-    handle_event(down(BUTTON_GRAB), screen);
-    game.board[34] = CELL_EMPTY;  // vanished after the grab
-    handle_event(down(BUTTON_RIGHT), screen);
-    b[34] = CELL_EMPTY;
-    EXPECT_EQ(text(game_board()), text(b));
-    EXPECT_EQ(game.cursor_rect.x, 160);
-    EXPECT_EQ(hold(), (Hold{0, 0, 0}));
+    const struct {
+        const char* what;
+        CellCode now;
+    } cases[] = {{"vanished", CELL_EMPTY}, {"another block fell in", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cells b = MOVE_BOARD;
+        b[35] = CELL_EMPTY;
+        show(b, 128, 96);
+        handle_event(down(BUTTON_GRAB), screen);
+        game.board[34] = c.now;
+        b[34] = c.now;
+        ASSERT_TRUE(push_allowed(game.board, 34, +1));
+        fake::reset();
+        handle_event(down(BUTTON_RIGHT), screen);
+        EXPECT_EQ(fake::rec.flips, 16);
+        EXPECT_EQ(fake::count_trace(tile_blit(CELL_EMPTY, 128, 96)), 16) << "the start cell shows empty: a carry";
+        EXPECT_EQ(fake::count_trace(tile_blit(c.now, 130, 96)), 1) << "what the cell holds rides along";
+        carry_cell(b.data(), 34, +1);
+        EXPECT_EQ(text(game_board()), text(b));
+        EXPECT_EQ(game.board[35], c.now);
+        EXPECT_EQ(game.cursor_rect.x, 160);
+        EXPECT_EQ(hold(), (Hold{0, 0, 0}));
+    }
 }
 
 }  // namespace

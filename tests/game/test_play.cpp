@@ -105,6 +105,7 @@ TEST_F(Play, AStageWithoutBlocksInThePlayRowsIsWonInTheFirstPass)
         SCOPED_TRACE(c.what);
         dir.write("data/save.sav", SAVE);
         start_at(3, c.layout);
+        fake::rec.nudge_when_idle = true;  // a pass that comes to rest waits
         EXPECT_EQ(run_pass(screen), 0);
         EXPECT_EQ(game.current_stage, c.won ? 4u : 3u);
         EXPECT_EQ(dir.read("data/save.sav")[0], char(c.won ? 4 : 0));
@@ -114,13 +115,15 @@ TEST_F(Play, AStageWithoutBlocksInThePlayRowsIsWonInTheFirstPass)
     }
 }
 
-// An idle pass flips twice (gravity, clearing) and draws nothing; a panel
-// drawn by the event shows at the clearing pass's flip.
+// A pass at rest flips once (gravity), waits for its event and flips again
+// (clearing), drawing nothing else; a panel drawn by the event shows at the
+// clearing pass's flip.
 TEST_F(Play, IdlePassAndPanelPass)
 {
     start_at(2, board({"", "", "", "", "", "....2.....", "##########"}));
+    fake::push_on_wait(fake::button_event(SDL_JOYBUTTONUP, BUTTON_PANEL));
     EXPECT_EQ(run_pass(screen), 0);
-    EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{"flip", "flip"}));
+    EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{"flip", "sleep", "poll", "flip"}));
 
     fake::reset();
     fake::press(BUTTON_PANEL);
@@ -152,6 +155,50 @@ TEST_F(Play, APassRunsGravityThenTheEventThenClearing)
     EXPECT_EQ(game.board[30], 7u);
     EXPECT_EQ(game.cursor_rect.x, 160);
     EXPECT_EQ(game.current_stage, 2u);
+}
+
+// While anything can fall or vanish, passes follow each other without a
+// pause; the first pause comes in the pass that finds the board at rest. The
+// next stage after a win is played on the same way.
+TEST_F(Play, PassesRunWithoutAPauseUntilTheBoardIsAtRest)
+{
+    struct Case {
+        const char* what;
+        Cells layout;
+        int passes;  // passes up to the one that waits
+        uint32_t stage;
+    };
+    const Case cases[] = {
+        {"a fall over five cells", board({"", "...5......", "", "", "", "", "###.######", "##########"}), 5, 2},
+        {"a vanish chain", board({"", "", "", "...4......", "...3......", "...34...8.", "##########", "##########"}), 4, 2},
+        {"a won stage, then a fall and a pair in the next",
+         board({"", "", "", "", "", ".66.......", "##########", "##########"}), 6, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("data/save.sav", SAVE);
+        game.stages[3][21] = 7;  // falls four rows beside its twin, which vanishes with it
+        game.stages[3][62] = 7;
+        game.stages[3][65] = 8;  // and a lone block stays
+        start_at(2, c.layout);
+        fake::push_on_wait(fake::button_event(SDL_JOYBUTTONUP, BUTTON_UP));
+        int passes = 0;
+        while (fake::rec.sleeps == 0 && passes < 20) {
+            const int delays = static_cast<int>(fake::rec.delays.size());
+            run_pass(screen);
+            passes++;
+            if (fake::rec.sleeps == 0) {
+                EXPECT_GT(fake::rec.delays.size(), size_t(delays)) << "a pass that changed nothing";
+            }
+        }
+        EXPECT_EQ(passes, c.passes);
+        EXPECT_EQ(fake::rec.sleeps, 1);
+        EXPECT_EQ(game.current_stage, c.stage);
+        EXPECT_EQ(board_at_rest(game.board), 1);
+        const auto first_sleep = std::find(fake::rec.trace.begin(), fake::rec.trace.end(), "sleep");
+        EXPECT_EQ(std::count(first_sleep, fake::rec.trace.end(), "delay 5"), 0) << "a fall after the pause";
+        EXPECT_EQ(std::count(first_sleep, fake::rec.trace.end(), "delay 35"), 0) << "a vanish after the pause";
+    }
 }
 
 // A quit during the restart confirmation ends the wait with nothing changed;

@@ -1,11 +1,16 @@
 // The save file: the range rule of every byte, short and long files, the
-// animation step of byte 2, and progress written into byte 0 alone.
+// animation step of byte 2, progress written into byte 0 alone, and paths
+// that are not regular files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,19 +174,38 @@ TEST_F(SaveFile, ReadLeavesNoFileOpen)
     EXPECT_EQ(open_files(), before);
 }
 
-TEST_F(SaveFile, MissingFileEndsTheGameAfterThePause)
+// A save path that is missing or is not a regular file ends the game after
+// the pause, both at start (read) and when progress is written (update),
+// without waiting on a FIFO or reading /dev/zero for good (the probe's alarm
+// fails a child that hangs). Nothing is created in its place.
+TEST_F(SaveFile, MissingFileOrNoRegularFileEndsTheGameAfterThePause)
 {
-    fs::remove(wd.dir / SAVE_FILE);
-    exitprobe::Report r;
-    EXPECT_EXIT(
-        {
-            exitprobe::watch_exit();
-            exitprobe::remove_at_exit(wd.dir);
-            read_save();
-        },
-        testing::ExitedWithCode(1), exitprobe::capture(&r));
-    EXPECT_TRUE(r.found) << r.err;
-    EXPECT_EQ(r.delays, std::vector<Uint32>{FATAL_DELAY_MS});
+    std::vector<std::pair<std::string, std::function<void()>>> places = {
+        {"missing", [&] { fs::remove_all(wd.dir / SAVE_FILE); }}};
+    for (testscreen::NonFile kind : testscreen::NON_FILES)
+        places.push_back({testscreen::non_file_name(kind), [&, kind] { testscreen::put_non_file(wd.dir / SAVE_FILE, kind); }});
+    for (bool writing : {false, true}) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.first + (writing ? ", writing progress" : ", reading at start"));
+            place.second();
+            game.highest_stage = 2;
+            game.current_stage = 3;
+            exitprobe::Report r;
+            EXPECT_EXIT(
+                {
+                    exitprobe::watch_exit(5);
+                    exitprobe::remove_at_exit(wd.dir);
+                    if (writing)
+                        save_progress();
+                    else
+                        read_save();
+                },
+                testing::ExitedWithCode(1), exitprobe::capture(&r));
+            EXPECT_TRUE(r.found) << r.err;
+            EXPECT_EQ(r.delays, std::vector<Uint32>{FATAL_DELAY_MS});
+            EXPECT_FALSE(fs::is_regular_file(wd.dir / SAVE_FILE));
+        }
+    }
 }
 
 TEST_F(SaveFile, ProgressRewritesByte0Only)
@@ -239,15 +263,27 @@ TEST_F(SaveFile, ProgressAtOrBelowTheHighestStageDoesNotOpenTheFile)
 }
 
 // A write that fails goes unnoticed: the stage counts as recorded.
+// The write is made to fail by a file size limit of 0 bytes (with SIGXFSZ
+// ignored, the write then returns EFBIG): the file keeps its byte 0 and the
+// game goes on with the highest stage raised.
 TEST_F(SaveFile, ProgressWhoseWriteFailsRaisesTheHighestStageAllTheSame)
 {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", wd.dir / SAVE_FILE);
+    const Bytes file = {8, 0, 2, 0, 0};
+    wd.write(SAVE_FILE, as_string(file));
     game.highest_stage = 8;
     game.current_stage = 9;
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct rlimit no_bytes = old_limit;
+    no_bytes.rlim_cur = 0;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &no_bytes), 0);
     save_progress();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
     EXPECT_EQ(game.highest_stage, 9u);
     EXPECT_TRUE(fake::rec.delays.empty());
+    EXPECT_EQ(as_bytes(wd.read(SAVE_FILE)), file) << "the write went through after all";
 }
 
 TEST_F(SaveFile, ProgressToARemovedFileEndsTheGameAfterThePause)

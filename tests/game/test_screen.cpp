@@ -189,7 +189,7 @@ TEST_F(Screen, WithoutATileSheetTheFillShowsWhereTilesWouldBe)
 }
 
 // One fill, 80 tile blits row by row, the cursor, the overlay, one flip; no
-// lock, since the game's screen needs none.
+// lock.
 TEST_F(Screen, DrawBoardDrawsInItsOrder)
 {
     ASSERT_FALSE(SDL_MUSTLOCK(screen));
@@ -230,26 +230,45 @@ TEST_F(Screen, DrawPanelFillsItsRectangleAndDoesNotFlip)
     EXPECT_EQ(pixel_at(screen, 279, 199), PANEL_565);
 }
 
-TEST_F(Screen, ShowTitleDrawsTheTitleWholeAndShowsIt)
+// The title over a black screen. The screen starts out holding 0x1234 in
+// every pixel, as memory that a new screen of the SDL2-based SDL 1.2 was
+// never given: a missing or small title must not show it.
+TEST_F(Screen, ShowTitleDrawsTheTitleWholeOnBlackAndShowsIt)
 {
     testscreen::WorkDir wd;
-    testscreen::write_image_files(wd.dir);
     SDL_Surface* tiles = game.tiles;
-    for (bool missing : {false, true}) {
-        SCOPED_TRACE(missing ? "title missing" : "title present");
-        if (missing) fs::remove(wd.dir / TITLE_FILE);
+    const struct {
+        const char* what;
+        int w, h;  // the title's size; 0 when it does not load
+        bool directory;
+    } cases[] = {{"title present", 320, 240, false},
+                 {"a small title", 100, 60, false},
+                 {"title missing", 0, 0, false},
+                 {"a directory in the title's place", 0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testscreen::write_image_files(wd.dir);
+        fs::remove(wd.dir / TITLE_FILE);
+        if (c.w > 0) {
+            SDL_Surface* title = SDL_CreateRGBSurface(SDL_SWSURFACE, c.w, c.h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+            SDL_FillRect(title, nullptr, SDL_MapRGB(title->format, 128, 128, 128));  // 0x8410 on the screen
+            SDL_SaveBMP(title, TITLE_FILE);
+            SDL_FreeSurface(title);
+        }
+        if (c.directory) fs::create_directory(wd.dir / TITLE_FILE);
         SDL_FillRect(screen, nullptr, 0x1234);
         fake::reset();
 
         show_title(screen);
 
         int wrong = 0;
-        for (Uint16 p : pixels()) wrong += p != (missing ? 0x1234 : 0x8410);
+        for (int y = 0; y < SCREEN_HEIGHT; y++)
+            for (int x = 0; x < SCREEN_WIDTH; x++) wrong += pixel_at(screen, x, y) != (x < c.w && y < c.h ? 0x8410 : 0);
         EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(fake::rec.flips, 1);
-        EXPECT_EQ(fake::rec.trace.back(), "flip");
-        EXPECT_EQ(fake::count_trace("blit"), 1);
+        const std::string blit = c.w > 0 ? "blit surface -> all" : "blit null -> all";
+        EXPECT_EQ(fake::rec.trace, (std::vector<std::string>{"fill all 00000000", blit, "flip"}));
         EXPECT_EQ(game.tiles, tiles) << "the title is not kept";
+        fs::remove_all(wd.dir / TITLE_FILE);
     }
 }
 
@@ -350,6 +369,47 @@ TEST_F(Screen, LoadImagesEndsTheGameWithoutTheOverlayOrACursor)
                 testing::ExitedWithCode(1), exitprobe::capture(&r));
             EXPECT_TRUE(r.found) << r.err;
             EXPECT_EQ(r.delays, std::vector<Uint32>{FATAL_DELAY_MS});
+        }
+    }
+}
+
+// An image path that is not a regular file counts as an image that cannot be
+// loaded, without waiting on it: the title and the tile sheet are then not
+// drawn and the game goes on; the overlay and the cursors end it after the
+// pause (the probe's alarm fails a child that hangs).
+TEST_F(Screen, ImagePathsThatAreNoRegularFilesDoNotLoad)
+{
+    testscreen::WorkDir wd;
+    const char* const slots[] = {TITLE_FILE, TILES_FILE, OVERLAY_FILE, CURSOR_NORMAL_FILE, CURSOR_HELD_FILE};
+    for (const char* file : slots) {
+        const bool fatal = file != std::string(TITLE_FILE) && file != std::string(TILES_FILE);
+        for (testscreen::NonFile kind : testscreen::NON_FILES) {
+            SCOPED_TRACE(std::string(file) + " is " + testscreen::non_file_name(kind));
+            for (const char* slot : slots) fs::remove_all(wd.dir / slot);  // writing into a FIFO would wait
+            testscreen::write_image_files(wd.dir);
+            testscreen::put_non_file(wd.dir / file, kind);
+            exitprobe::Report r;
+            EXPECT_EXIT(
+                {
+                    exitprobe::watch_exit(5);
+                    exitprobe::remove_at_exit(wd.dir);
+                    testscreen::reset_game();
+                    SDL_FillRect(screen, nullptr, 0x1234);
+                    show_title(screen);
+                    exitprobe::note("title_black", pixel_at(screen, 0, 0) == 0 ? 1 : 0);
+                    load_images();
+                    exitprobe::note("tiles", game.tiles != nullptr ? 1 : 0);
+                    exit(7);
+                },
+                testing::ExitedWithCode(fatal ? 1 : 7), exitprobe::capture(&r));
+            EXPECT_TRUE(r.found) << r.err;  // not ASSERT: a death-test child runs this loop up to its own case
+            EXPECT_EQ(r.note("title_black"), file == std::string(TITLE_FILE) ? "1" : "0");
+            if (fatal) {
+                EXPECT_EQ(r.delays, std::vector<Uint32>{FATAL_DELAY_MS});
+            } else {
+                EXPECT_TRUE(r.delays.empty());
+                EXPECT_EQ(r.note("tiles"), file == std::string(TILES_FILE) ? "0" : "1");
+            }
         }
     }
 }

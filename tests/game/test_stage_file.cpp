@@ -1,10 +1,16 @@
 // The stage file scanner: cell characters, skipped bytes, spills, seek marks,
-// "|" in every place, and files that end before loading has finished.
+// "|" in every place, files that end before loading has finished (every cut
+// of the committed file), and paths that are not regular files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -251,20 +257,23 @@ TEST_F(StageFile, EndsTheGameWhenTheFileEndsEarly)
     }
 }
 
-TEST_F(StageFile, MissingOrUnreadableFileEndsTheGameAfterThePause)
+// A stage path that is missing or is not a regular file ends the game after
+// the pause, without waiting on it: a FIFO without a writer would block the
+// open, /dev/zero would never end (the probe's alarm fails a child that
+// hangs).
+TEST_F(StageFile, MissingFileOrNoRegularFileEndsTheGameAfterThePause)
 {
-    const struct {
-        const char* name;
-        bool directory;
-    } cases[] = {{"missing", false}, {"a directory in its place", true}};
+    std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"missing", [&] { std::filesystem::remove_all(wd.dir / STAGE_FILE); }}};
+    for (testscreen::NonFile kind : testscreen::NON_FILES)
+        cases.push_back({testscreen::non_file_name(kind), [&, kind] { testscreen::put_non_file(wd.dir / STAGE_FILE, kind); }});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(wd.dir / "stage/classic.ini");
-        if (c.directory) std::filesystem::create_directory(wd.dir / "stage/classic.ini");
+        SCOPED_TRACE(c.first);
+        c.second();
         exitprobe::Report r;
         EXPECT_EXIT(
             {
-                exitprobe::watch_exit();
+                exitprobe::watch_exit(5);
                 exitprobe::remove_at_exit(wd.dir);
                 load_stages();
             },
@@ -272,6 +281,51 @@ TEST_F(StageFile, MissingOrUnreadableFileEndsTheGameAfterThePause)
         EXPECT_TRUE(r.found) << r.err;
         EXPECT_EQ(r.delays, std::vector<Uint32>{FATAL_DELAY_MS});
     }
+}
+
+// The committed stage file cut at every byte offset: each cut either loads
+// all 60 stages exactly as the whole file does, or the scanner reports that
+// the file ended early, on which load_stages takes the data-file failure
+// path (EndsTheGameWhenTheFileEndsEarly). Nothing in between.
+TEST_F(StageFile, EveryCutOfTheCommittedFileLoadsAllOrNothing)
+{
+    std::ifstream in(std::string(TWINFALL_SOURCE_DIR) + "/" + STAGE_FILE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+
+    auto scan = [&](size_t length, long* consumed) {
+        std::memset(game.stages, 0, sizeof game.stages);
+        FILE* fp = length > 0 ? fmemopen(const_cast<char*>(bytes.data()), length, "r") : std::fopen("/dev/null", "r");
+        if (fp == nullptr) {
+            ADD_FAILURE() << "cannot open a cut of " << length << " bytes";
+            return -1;
+        }
+        int loaded = scan_stages(fp);
+        if (consumed != nullptr) *consumed = std::ftell(fp);
+        std::fclose(fp);
+        return loaded;
+    };
+    long end = 0;
+    ASSERT_EQ(scan(bytes.size(), &end), 1);
+    std::vector<CellCode> whole(&game.stages[0][0], &game.stages[0][0] + STAGE_COUNT * BOARD_CELLS);
+    EXPECT_EQ(bytes.find_first_not_of(" \r\n", end), std::string::npos) << "loading ends before the file's end";
+
+    size_t loaded_cuts = 0, failed_cuts = 0;
+    for (size_t length = 0; length <= bytes.size(); length++) {
+        const int loaded = scan(length, nullptr);
+        const bool complete = static_cast<long>(length) >= end;
+        if (loaded != (complete ? 1 : 0)) {
+            ADD_FAILURE() << "a cut of " << length << " bytes: " << (loaded ? "loaded" : "ended early");
+            return;
+        }
+        if (complete && !std::equal(whole.begin(), whole.end(), &game.stages[0][0])) {
+            ADD_FAILURE() << "a cut of " << length << " bytes loads other stages";
+            return;
+        }
+        (complete ? loaded_cuts : failed_cuts)++;
+    }
+    EXPECT_EQ(loaded_cuts + failed_cuts, bytes.size() + 1);
+    EXPECT_EQ(failed_cuts, static_cast<size_t>(end));
 }
 
 }  // namespace

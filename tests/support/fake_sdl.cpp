@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include <poll.h>
+#include <signal.h>
 
 #include "twinfall.h"
 
@@ -15,6 +19,7 @@ Record rec;
 void reset() { rec = Record(); }
 
 void push(const SDL_Event& event) { rec.events.push_back(event); }
+void push_on_wait(const SDL_Event& event) { rec.on_wait.push_back(event); }
 
 SDL_Event button_event(Uint8 type, int button)
 {
@@ -146,6 +151,24 @@ void __wrap_SDL_UnlockSurface(SDL_Surface* surface)
 {
     rec.trace.push_back("unlock");
     __real_SDL_UnlockSurface(surface);
+}
+
+// The idle pause between the polls of a wait: recorded, never slept.
+int __wrap_ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, const sigset_t* mask)
+{
+    (void)fds;
+    (void)mask;
+    rec.sleeps++;
+    rec.trace.push_back("sleep");
+    rec.pause_fds.push_back(static_cast<int>(count));
+    rec.pause_ms.push_back(timeout == nullptr ? -1 : static_cast<int>(timeout->tv_sec * 1000 + timeout->tv_nsec / 1000000));
+    if (!rec.on_wait.empty()) {
+        rec.events.push_back(rec.on_wait.front());
+        rec.on_wait.pop_front();
+    } else if (rec.nudge_when_idle && rec.events.empty()) {
+        rec.events.push_back(fake::button_event(SDL_JOYBUTTONUP, BUTTON_UP));
+    }
+    return 0;
 }
 
 int __real_chdir(const char* path);

@@ -2,9 +2,10 @@
 //
 // Test binaries link with -Wl,--wrap for SDL_Delay, SDL_Flip, SDL_PollEvent,
 // SDL_UpperBlit (SDL_BlitSurface), SDL_FillRect, SDL_LockSurface,
-// SDL_UnlockSurface, chdir and execl. The wrappers record every call in
-// `fake::trace` (in order), count delays and flips, feed scripted events, and
-// still draw through the real SDL so tests can read the screen's pixels.
+// SDL_UnlockSurface, ppoll (the idle pause of a wait at rest), chdir and
+// execl. The wrappers record every call in `fake::trace` (in order), count
+// delays and flips, feed scripted events, and still draw through the real SDL
+// so tests can read the screen's pixels. No wrapper sleeps.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +22,15 @@ struct Record {
     int flips = 0;                     // SDL_Flip calls
     std::vector<std::string> trace;    // "delay 5", "flip", "blit tiles 32,0 -> 128,96", ...
     std::deque<SDL_Event> events;      // what SDL_PollEvent hands out
+    // Events that arrive only while the game waits: each idle pause ("sleep"
+    // in the trace) lets the next one through to `events`.
+    std::deque<SDL_Event> on_wait;
+    // An idle pause with nothing left to let through queues a button release
+    // (which does nothing), so a wait at rest ends without a scripted event.
+    bool nudge_when_idle = false;
+    int sleeps = 0;                    // idle pauses
+    std::vector<int> pause_ms;         // the timeout of each, in ms
+    std::vector<int> pause_fds;        // how many descriptors each waited on
     long empty_polls = 0;              // polls made with no event left
     long empty_poll_limit = 100000;    // then the test aborts (an endless wait)
     bool trace_blits = true;
@@ -41,6 +51,7 @@ void press(int button);       // queue SDL_JOYBUTTONDOWN of joystick 0
 void release(int button);     // queue SDL_JOYBUTTONUP
 void quit();                  // queue SDL_QUIT
 void push(const SDL_Event& event);
+void push_on_wait(const SDL_Event& event);  // arrives at the next idle pause
 
 // Total of all requested delays, and how many requests of `ms` were made.
 Uint32 total_delay();

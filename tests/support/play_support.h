@@ -141,14 +141,34 @@ inline SDL_Event of_type(Uint8 type)
     return e;
 }
 
-// A 320x240x16 surface for which SDL_MUSTLOCK holds, so the lock brackets
-// show in the trace. SDL refuses blits onto it while it is locked: use it to
-// check the trace, not pixels.
-inline SDL_Surface* locking_screen()
+// A 320x240x16 surface for which SDL_MUSTLOCK holds, as a screen of a
+// platform that must be locked. Classic SDL 1.2 makes one itself: a surface
+// with an RLE colour key, once blitted from, stays RLE-encoded, its pixels
+// exist only while it is locked, and SDL locks it inside every blit and fill
+// onto it. The SDL2-based SDL 1.2 never reports a surface as one that must be
+// locked, so there the flag that makes SDL_MUSTLOCK hold is set by hand;
+// either way SDL refuses a blit onto it while it is locked. Read its pixels
+// with locked_pixels().
+inline SDL_Surface* must_lock_screen()
 {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0xF800, 0x07E0, 0x001F, 0);
-    s->flags |= SDL_ASYNCBLIT;
+    SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0x0821);
+    SDL_Surface* scratch = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, SCREEN_BPP, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_BlitSurface(s, nullptr, scratch, nullptr);  // classic SDL encodes it now
+    SDL_FreeSurface(scratch);
+    if (!SDL_MUSTLOCK(s)) s->flags |= SDL_ASYNCBLIT;
     return s;
+}
+
+// Every pixel of a 16-bit surface, row by row, read under SDL's lock.
+inline std::vector<Uint16> locked_pixels(SDL_Surface* s)
+{
+    std::vector<Uint16> p;
+    if (SDL_LockSurface(s) != 0) return p;
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++) p.push_back(static_cast<const Uint16*>(s->pixels)[y * (s->pitch / 2) + x]);
+    SDL_UnlockSurface(s);
+    return p;
 }
 
 // The stage table used by the play tests: every stage a different layout

@@ -1,5 +1,9 @@
 #include "test_screen.h"
 
+#include "show_me.h"
+
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -163,6 +167,29 @@ std::string WorkDir::read(const std::string& relative) const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+const char* non_file_name(NonFile kind)
+{
+    switch (kind) {
+    case NonFile::Fifo: return "a FIFO without a writer";
+    case NonFile::Zero: return "a link to /dev/zero";
+    case NonFile::Null: return "a link to /dev/null";
+    case NonFile::Directory: return "a directory";
+    }
+    return "?";
+}
+
+void put_non_file(const fs::path& path, NonFile kind)
+{
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    switch (kind) {
+    case NonFile::Fifo: mkfifo(path.c_str(), 0644); break;
+    case NonFile::Zero: fs::create_symlink("/dev/zero", path); break;
+    case NonFile::Null: fs::create_symlink("/dev/null", path); break;
+    case NonFile::Directory: fs::create_directory(path); break;
+    }
+}
+
 std::string board_text(const CellCode* cells)
 {
     std::string s;
@@ -184,6 +211,7 @@ void reset_game()
         if (!seen && images[i] != nullptr) SDL_FreeSurface(images[i]);
     }
     game = initial_game_state();
+    show_me = ShowMe();
 }
 
 }  // namespace testscreen

@@ -47,11 +47,20 @@ struct WorkDir {
     std::string read(const std::string& relative) const;
 };
 
+// Things that are not regular files, put in a data file's place: a FIFO
+// that no one writes to (opening or reading it would wait for good), a link
+// to /dev/zero (it never ends), a link to /dev/null, a directory.
+enum class NonFile { Fifo, Zero, Null, Directory };
+const NonFile NON_FILES[] = {NonFile::Fifo, NonFile::Zero, NonFile::Null, NonFile::Directory};
+const char* non_file_name(NonFile kind);
+void put_non_file(const std::filesystem::path& path, NonFile kind);
+
 // The 80 cells as text, a space between rows: "." empty, "#" wall, digits
 // for blocks, "?" for anything else.
 std::string board_text(const CellCode* cells);
 
-// Game state back to its start values; the images it held are freed.
+// Game state (and show me's) back to its start values; the images it held
+// are freed.
 void reset_game();
 
 }  // namespace testscreen

@@ -16,11 +16,7 @@ namespace artgen {
 
 namespace {
 
-const Rgb WHITE = {255, 255, 255};
-
 // Field
-const Rgb FIELD = {22, 26, 48};
-const Rgb FIELD_MARK = {46, 53, 88};
 // Stone
 const Rgb MORTAR = {34, 31, 40};
 const Rgb STONE = {112, 104, 100};
@@ -30,7 +26,6 @@ const Rgb PANEL_EDGE = {44, 50, 92};
 const Rgb GOLD_LIGHT = {250, 216, 120};
 const Rgb GOLD = {214, 160, 62};
 const Rgb GOLD_DARK = {126, 84, 34};
-const Rgb INK_DARK = {8, 8, 18};
 const Rgb TEXT = {226, 232, 255};
 const Rgb TEXT_DIM = {150, 160, 210};
 

@@ -9,6 +9,12 @@
 
 namespace artgen {
 
+// Colours the icon shares with the game's images.
+constexpr Rgb WHITE = {255, 255, 255};
+constexpr Rgb FIELD = {22, 26, 48};      // the night-blue field
+constexpr Rgb FIELD_MARK = {46, 53, 88}; // its faint grid marks
+constexpr Rgb INK_DARK = {8, 8, 18};     // outlines
+
 constexpr int TILE = 32;
 constexpr int SHEET_COLS = 10;
 constexpr int SHEET_ROWS = 18; // row 0 at rest, rows 1..17 the vanish frames

@@ -136,7 +136,7 @@ Exploration explore(const Cells& start, const std::vector<Push>& path, long stat
             if (edges[e] != WIN && dist[edges[e]] == INF)
                 ex.path_traps++;
         }
-        if (!push_allowed(b.data(), step.cell, step.delta) || play_push(b, step) == Outcome::Won)
+        if (!push_legal(b.data(), step.cell, step.delta) || play_push(b, step) == Outcome::Won)
             break;
     }
     return ex;

@@ -1,6 +1,7 @@
 // stagekit: the stage designer's command line. Solves and checks the stages
-// of "stage/classic.ini" (read by the game's own loader), prints solutions
-// as button presses, generates candidate stages and writes the stage file.
+// of "stage/classic.ini" (read by the game's own loader, so any file the game
+// loads completely), prints solutions as button presses, generates candidate
+// stages and writes the stage file.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "buttons.h"
 #include "explore.h"
 #include "generator.h"
+#include "solutions.h"
 #include "solver.h"
 #include "stage_io.h"
 
@@ -24,11 +26,15 @@ const char* const USAGE =
     "usage: stagekit COMMAND [options]\n"
     "  solve N|all [--board FILE]   fewest pushes of a stage (or of a board file:\n"
     "                               eight rows of ten cells), with the solution\n"
-    "  check                        prove every stage: pushes, moves, states, time;\n"
-    "                               fails when a stage's text gives other pushes\n"
+    "  check [--strict]             prove every stage: pushes, moves, states, time;\n"
+    "                               fails when a stage's text gives other pushes;\n"
+    "                               --strict also fails on any departure from the\n"
+    "                               written form (for vetting our own stage file)\n"
     "  buttons N [--from X,Y]       the solution as button presses, one push per\n"
     "                               line (cursor from X,Y pixels; default 128,96)\n"
     "  buttons --all                stages 0..59 as one playthrough\n"
+    "  solutions [--out PATH]       write every stage's solution for the game's\n"
+    "                               \"show me\" (default stage/classic.sol)\n"
     "  rate N                       explore a stage: states, traps, first pushes\n"
     "  generate [--seed S] [--tries T] [--kinds A-B] [--blocks A-B]\n"
     "           [--pushes A-B] [--moves-min M] [--top K]\n"
@@ -54,6 +60,7 @@ struct Args {
     std::string kinds = "2-4", blocks = "4-10", pushes = "3-99", moves_min = "1", top = "20", repeat = "1";
     bool all = false;
     bool vet = false;
+    bool strict = false;
 };
 
 bool parse_args(int argc, char** argv, Args* a)
@@ -69,6 +76,7 @@ bool parse_args(int argc, char** argv, Args* a)
         std::string limit;
         if (s == "--all") a->all = true;
         else if (s == "--vet") a->vet = true;
+        else if (s == "--strict") a->strict = true;
         else if (s == "--root") { if (!value(&a->root)) return false; }
         else if (s == "--limit") { if (!value(&limit)) return false; a->limit = std::atol(limit.c_str()); }
         else if (s == "--board") { if (!value(&a->board_file)) return false; }
@@ -103,16 +111,39 @@ bool parse_range(const std::string& s, int* lo, int* hi)
     return false;
 }
 
-bool load(const Args& a, std::vector<Cells>* layouts, std::vector<StageRecord>* records)
+// The stage file through the game's loader; departures from the written form
+// are told on standard error (the first few of them).
+bool load(const Args& a, GameStages* stages)
 {
     std::string error;
-    if (!load_game_stages(a.root, layouts, records, &error)) {
+    if (!load_game_stages(a.root, stages, &error)) {
         std::fprintf(stderr, "stagekit: %s\n", error.c_str());
         return false;
     }
+    const size_t shown = 5;
+    for (size_t i = 0; i < stages->warnings.size() && i < shown; i++)
+        std::fprintf(stderr, "stagekit: warning: %s\n", stages->warnings[i].c_str());
+    if (stages->warnings.size() > shown)
+        std::fprintf(stderr, "stagekit: warning: and %zu more like these\n", stages->warnings.size() - shown);
     return true;
 }
 
+// The name a stage's text gives, or "" when the kit could not read it.
+std::string name_of(const GameStages& st, int s)
+{
+    return static_cast<size_t>(s) < st.records.size() ? st.records[s].name : "";
+}
+
+// The pushes a stage's text records, or -1.
+int recorded_pushes(const GameStages& st, int s)
+{
+    return static_cast<size_t>(s) < st.records.size() ? st.records[s].pushes : -1;
+}
+
+// A stage as the kit solves it: the board the player first gets to push on.
+// The game runs gravity and clearing passes before it takes a button, so a
+// layout that is not at rest is solved from where it comes to rest; one that
+// has no block in rows 1..6 by then is won at once and has nothing to solve.
 bool stage_number(const std::string& s, int* n)
 {
     char extra;
@@ -161,9 +192,8 @@ int cmd_solve(const Args& a)
         print_result(r);
         return r.status == SolveStatus::Solved ? 0 : 1;
     }
-    std::vector<Cells> layouts;
-    std::vector<StageRecord> records;
-    if (!load(a, &layouts, &records))
+    GameStages st;
+    if (!load(a, &st))
         return 2;
     int first = 0, last = STAGE_COUNT - 1;
     if (a.plain.size() != 2 || (a.plain[1] != "all" && !stage_number(a.plain[1], &first))) {
@@ -174,44 +204,68 @@ int cmd_solve(const Args& a)
         last = first;
     int failed = 0;
     for (int s = first; s <= last; s++) {
-        std::printf("stage %d: %s\n", s, records[s].name.c_str());
-        SolveResult r = solve(layouts[s], options(a));
+        std::printf("stage %d: %s\n", s, name_of(st, s).c_str());
+        Playable p = playable(st.layouts[s]);
+        if (!p.note.empty())
+            std::printf("  %s\n", p.note.c_str());
+        if (p.won_at_once)
+            continue;
+        SolveResult r = solve(p.board, options(a));
         print_result(r);
         failed += r.status != SolveStatus::Solved;
     }
     return failed ? 1 : 0;
 }
 
+// Proves every stage the game loads. A push count that a text records must
+// be the proven one; a text without one is only warned about, unless
+// --strict asks for the written form throughout (our own stage file).
 int cmd_check(const Args& a)
 {
-    std::vector<Cells> layouts;
-    std::vector<StageRecord> records;
-    if (!load(a, &layouts, &records))
+    GameStages st;
+    if (!load(a, &st))
         return 2;
+    if (a.strict && (!st.warnings.empty() || st.records.size() != STAGE_COUNT)) {
+        std::fprintf(stderr, "stagekit: --strict: %zu of %d records in the written form\n", st.records.size(),
+                     STAGE_COUNT);
+        return 1;
+    }
     std::printf("stage  pushes  moves  explored   stored   time ms  name\n");
-    int bad = 0;
+    int bad = 0, at_once = 0;
     double total_ms = 0;
     for (int s = 0; s < STAGE_COUNT; s++) {
+        Playable p = playable(st.layouts[s]);
+        const int recorded = recorded_pushes(st, s);
+        if (p.won_at_once) {
+            at_once++;
+            std::printf("%5d  %6s  %5s  %8s  %7s  %8s  %s   (%s)\n", s, "-", "-", "-", "-", "-", name_of(st, s).c_str(),
+                        p.note.c_str());
+            continue;
+        }
         auto t0 = std::chrono::steady_clock::now();
-        SolveResult r = solve(layouts[s], options(a));
+        SolveResult r = solve(p.board, options(a));
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         total_ms += ms;
-        bool ok = r.status == SolveStatus::Solved && r.pushes == records[s].pushes;
+        bool ok = r.status == SolveStatus::Solved && (recorded < 0 || r.pushes == recorded);
         bad += !ok;
-        std::printf("%5d  %6d  %5d  %8ld  %7ld  %8.1f  %s%s\n", s, r.pushes, r.moves, r.explored, r.stored, ms,
-                    records[s].name.c_str(), ok ? "" : "   <-- FAILED");
-        if (!ok)
-            std::printf("       %s; the text says %d pushes\n", status_name(r.status), records[s].pushes);
+        std::printf("%5d  %6d  %5d  %8ld  %7ld  %8.1f  %s%s%s\n", s, r.pushes, r.moves, r.explored, r.stored, ms,
+                    name_of(st, s).c_str(), p.note.empty() ? "" : ("   (" + p.note + ")").c_str(),
+                    ok ? "" : "   <-- FAILED");
+        if (!ok && recorded >= 0)
+            std::printf("       %s; the text says %d pushes\n", status_name(r.status), recorded);
+        else if (!ok)
+            std::printf("       %s %s\n", status_name(r.status), r.why.c_str());
     }
-    std::printf("%d of %d stages proven with the recorded pushes in %.0f ms\n", STAGE_COUNT - bad, STAGE_COUNT,
-                total_ms);
+    std::printf("%d of %d stages proven", STAGE_COUNT - at_once - bad, STAGE_COUNT - at_once);
+    if (at_once)
+        std::printf(" (%d more won at once)", at_once);
+    std::printf(" in %.0f ms\n", total_ms);
     return bad ? 1 : 0;
 }
 
 int cmd_buttons(const Args& a)
 {
-    std::vector<Cells> layouts;
-    std::vector<StageRecord> records;
+    GameStages st;
     int stage = 0;
     CursorPos from;
     if (!a.all && (a.plain.size() != 2 || !stage_number(a.plain[1], &stage))) {
@@ -222,11 +276,17 @@ int cmd_buttons(const Args& a)
         std::fprintf(stderr, "stagekit: --from wants X,Y in pixels on the cursor grid, e.g. 128,96\n");
         return 2;
     }
-    if (!load(a, &layouts, &records))
+    if (!load(a, &st))
         return 2;
     int first = a.all ? 0 : stage, last = a.all ? STAGE_COUNT - 1 : stage;
     for (int s = first; s <= last; s++) {
-        SolveResult r = solve(layouts[s], options(a));
+        Playable p = playable(st.layouts[s]);
+        if (p.won_at_once) {
+            if (a.all)
+                std::printf("stage %d\n", s);
+            continue;
+        }
+        SolveResult r = solve(p.board, options(a));
         if (r.status != SolveStatus::Solved) {
             std::fprintf(stderr, "stagekit: stage %d: %s\n", s, status_name(r.status));
             return 1;
@@ -245,23 +305,46 @@ int cmd_buttons(const Args& a)
     return 0;
 }
 
+int cmd_solutions(const Args& a)
+{
+    GameStages st;
+    if (!load(a, &st))
+        return 2;
+    std::vector<StageSolution> solutions;
+    std::string error;
+    if (!solve_stages(st.layouts, options(a), &solutions, &error)) {
+        std::fprintf(stderr, "stagekit: %s\n", error.c_str());
+        return 1;
+    }
+    std::string out = a.out.empty() ? a.root + "/stage/classic.sol" : a.out;
+    if (!write_file(out, format_solutions(st.layouts, solutions))) {
+        std::fprintf(stderr, "stagekit: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int cmd_rate(const Args& a)
 {
-    std::vector<Cells> layouts;
-    std::vector<StageRecord> records;
+    GameStages st;
     int stage;
     if (a.plain.size() != 2 || !stage_number(a.plain[1], &stage)) {
         std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
-    if (!load(a, &layouts, &records))
+    if (!load(a, &st))
         return 2;
-    SolveResult r = solve(layouts[stage], options(a));
+    Playable p = playable(st.layouts[stage]);
+    if (p.won_at_once) {
+        std::printf("stage %d: %s\n", stage, p.note.c_str());
+        return 0;
+    }
+    SolveResult r = solve(p.board, options(a));
     if (r.status != SolveStatus::Solved) {
         std::printf("stage %d: %s\n", stage, status_name(r.status));
         return 1;
     }
-    Exploration e = explore(layouts[stage], r.solution, a.limit > 0 ? a.limit : 2000000);
+    Exploration e = explore(p.board, r.solution, a.limit > 0 ? a.limit : 2000000);
     std::printf("stage %d: pushes %d, moves %d, whole space %s%ld states (%ld lost)\n", stage, r.pushes, r.moves,
                 e.complete ? "" : "over ", e.states, e.lost);
     if (e.complete)
@@ -414,9 +497,8 @@ int cmd_write(const Args& a)
 
 int cmd_bench(const Args& a)
 {
-    std::vector<Cells> layouts;
-    std::vector<StageRecord> records;
-    if (!load(a, &layouts, &records))
+    GameStages st;
+    if (!load(a, &st))
         return 2;
     int repeat = std::max(1, std::atoi(a.repeat.c_str()));
     double best = 1e30;
@@ -427,8 +509,12 @@ int cmd_bench(const Args& a)
         explored = stored = 0;
         auto t0 = std::chrono::steady_clock::now();
         for (int s = 0; s < STAGE_COUNT; s++) {
-            SolveResult r = solve(layouts[s], options(a));
-            if (r.status != SolveStatus::Solved || r.pushes != records[s].pushes) {
+            Playable p = playable(st.layouts[s]);
+            if (p.won_at_once)
+                continue;
+            SolveResult r = solve(p.board, options(a));
+            const int recorded = recorded_pushes(st, s);
+            if (r.status != SolveStatus::Solved || (recorded >= 0 && r.pushes != recorded)) {
                 std::fprintf(stderr, "stagekit: stage %d not proven\n", s);
                 return 1;
             }
@@ -464,6 +550,7 @@ int main(int argc, char** argv)
     if (cmd == "solve") return cmd_solve(a);
     if (cmd == "check") return cmd_check(a);
     if (cmd == "buttons") return cmd_buttons(a);
+    if (cmd == "solutions") return cmd_solutions(a);
     if (cmd == "rate") return cmd_rate(a);
     if (cmd == "generate") return cmd_generate(a);
     if (cmd == "evolve") return cmd_evolve(a);

@@ -5,6 +5,12 @@
 
 namespace stagekit {
 
+bool push_legal(const CellCode* board, int cell, int delta)
+{
+    return cell >= PLAY_FIRST_CELL && cell <= PLAY_LAST_CELL && grab_allowed(board, cell)
+           && push_allowed(board, cell, delta);
+}
+
 Outcome play_push(Cells& board, Push push)
 {
     CellCode* b = board.data();
@@ -12,6 +18,12 @@ Outcome play_push(Cells& board, Push push)
     clearing_pass(b);
     if (board_is_clear(b))
         return Outcome::Won;
+    return settle(board);
+}
+
+Outcome settle(Cells& board)
+{
+    CellCode* b = board.data();
     for (;;) {
         int fell = gravity_pass(b);
         int cleared = clearing_pass(b);
@@ -113,7 +125,7 @@ std::vector<Push> legal_pushes(const Cells& board)
     std::vector<Push> out;
     for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL; cell++) {
         for (int delta : {-1, 1}) {
-            if (push_allowed(board.data(), cell, delta))
+            if (push_legal(board.data(), cell, delta))
                 out.push_back({cell, delta});
         }
     }
@@ -148,7 +160,7 @@ bool replay(Cells board, const std::vector<Push>& pushes, bool* won, Cells* end)
 {
     *won = false;
     for (size_t k = 0; k < pushes.size(); k++) {
-        if (*won || !push_allowed(board.data(), pushes[k].cell, pushes[k].delta))
+        if (*won || !push_legal(board.data(), pushes[k].cell, pushes[k].delta))
             return false;
         *won = play_push(board, pushes[k]) == Outcome::Won;
     }
@@ -200,6 +212,21 @@ bool parse_board(const std::string& text, Cells* board)
         (*board)[idx++] = code;
     }
     return idx == BOARD_CELLS;
+}
+
+Playable playable(const Cells& layout)
+{
+    Playable p;
+    p.board = layout;
+    if (!is_settled(layout)) {
+        p.note = "comes to rest before the first push";
+        p.won_at_once = settle(p.board) == Outcome::Won;
+    } else {
+        p.won_at_once = board_is_clear(layout.data()) != 0;
+    }
+    if (p.won_at_once)
+        p.note = "no block stays in rows 1..6: the game moves on at once";
+    return p;
 }
 
 }  // namespace stagekit

@@ -1,5 +1,5 @@
 // The stage kit's view of play: a board and one push, played with the game's
-// own rule functions (push_allowed, carry_cell, gravity_pass, clearing_pass,
+// own rule functions (grab_allowed, push_allowed, carry_cell, gravity_pass, clearing_pass,
 // next_group, board_is_clear) in the order the main loop runs them.
 #pragma once
 
@@ -16,6 +16,13 @@ using Cells = std::array<CellCode, BOARD_CELLS>;
 inline int col_of(int cell) { return cell % BOARD_COLS; }
 inline int row_of(int cell) { return cell / BOARD_COLS; }
 inline bool is_block(CellCode c) { return c >= CELL_FIRST_BLOCK && c <= CELL_LAST_BLOCK; }
+
+// A push as the stage kit plays it: the cursor, which stays in rows 1..6,
+// grabs the block in `cell` (the game's grab_allowed) and at once steps
+// sideways by `delta` (its push_allowed). The blocked flags of that grab
+// refuse exactly the sides push_allowed refuses on the same board, so they
+// need no test of their own.
+bool push_legal(const CellCode* board, int cell, int delta);
 
 // One push: the block in `cell` (rows 1..6) goes one cell by `delta` (-1 or +1).
 struct Push {
@@ -36,8 +43,13 @@ struct PushTrace {
 // the clearing pass and the stage-clear test; then gravity pass, clearing
 // pass and stage-clear test again and again until a gravity pass and a
 // clearing pass both change nothing. Won as soon as a test finds rows 1..6
-// free of blocks. The caller checks push_allowed first.
+// free of blocks. The caller checks push_legal first.
 Outcome play_push(Cells& board, Push push);
+
+// Gravity and clearing passes as the main loop runs them while no button is
+// pressed, until both change nothing (Settled) or a stage-clear test finds
+// rows 1..6 free of blocks (Won).
+Outcome settle(Cells& board);
 
 // The same push, also telling whether it made a chain. Gravity runs through
 // next_falling_cell/drop_cell and clearing through next_group, which are the
@@ -72,5 +84,14 @@ bool char_cell(char c, CellCode* code);
 std::string board_text(const Cells& board, const char* line_end = "\n");
 // Reads eight rows of ten cell characters; other bytes are skipped.
 bool parse_board(const std::string& text, Cells* board);
+
+// A stage as the player first gets to push in it: the layout after it has
+// come to rest, and whether the game moves on before any push.
+struct Playable {
+    Cells board;
+    bool won_at_once = false;
+    std::string note;  // what happened before the first push, if anything
+};
+Playable playable(const Cells& layout);
 
 }  // namespace stagekit

@@ -370,7 +370,7 @@ SolveResult solve(const Cells& start, const SolveOptions& opt)
                 for (int delta : {-1, 1}) {
                     next = board;
                     int at = cell;
-                    for (int len = 1; push_allowed(next.data(), at, delta); len++, at += delta) {
+                    for (int len = 1; push_legal(next.data(), at, delta); len++, at += delta) {
                         Outcome out = play_push(next, {at, delta});
                         long cost = g + static_cast<long>(len) * scale + move_cost;
                         if (out == Outcome::Won) {

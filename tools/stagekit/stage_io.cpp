@@ -1,7 +1,9 @@
 // Writing and checking the stage file; loading it through the game.
 #include "stage_io.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,7 +55,7 @@ bool parse_stage_text(const std::string& text, int* index, std::string* name, in
     if (at == std::string::npos || at < static_cast<size_t>(name_start) || text.back() != ')')
         return false;
     std::string number = text.substr(at + tail.size(), text.size() - 1 - at - tail.size());
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+    if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos)
         return false;
     p = std::stoi(number);
     *index = n;
@@ -64,14 +66,31 @@ bool parse_stage_text(const std::string& text, int* index, std::string* name, in
 
 namespace {
 
-// `count` 0: as many records as there are, numbered as they like.
-bool parse_records(const std::string& bytes, size_t count, std::vector<StageRecord>* out, std::string* error)
+// How strictly a file is read.
+enum class Form {
+    Stage,    // our own stage file: exactly `count` records numbered 0, 1, ...
+    Design,   // a designer's working list: any count and numbering
+    Lenient,  // any file the game reads: the texts are read where they can be
+};
+
+// Reads the records of the written form. In the strict forms any departure
+// fails with a reason. Leniently, a lead-in or a text of another form is a
+// warning (the record keeps its raw text as its name and no push count), a
+// "|" ends the records as it ends loading, and where the layout is not the
+// written one at all the reading stops with a warning.
+bool parse_records(const std::string& bytes, Form form, size_t count, std::vector<StageRecord>* out,
+                   std::vector<std::string>* warnings, std::string* error)
 {
+    const bool lenient = form == Form::Lenient;
     auto fail = [&](const std::string& why) {
-        *error = why;
-        return false;
+        if (!lenient) {
+            *error = why;
+            return false;
+        }
+        warnings->push_back(why + "; the texts are not read from here on");
+        return true;
     };
-    if (bytes.find('|') != std::string::npos)
+    if (!lenient && bytes.find('|') != std::string::npos)
         return fail("the file holds a \"|\", which would end loading early");
     size_t pos = bytes.find(';');
     if (pos == std::string::npos)
@@ -85,11 +104,14 @@ bool parse_records(const std::string& bytes, size_t count, std::vector<StageReco
         if (end == std::string::npos)
             end = bytes.size();
         *line = bytes.substr(pos, end - pos);
+        if (!line->empty() && line->back() == '\r' && lenient)
+            line->pop_back();
         pos = end + 1;
         return true;
     };
-    for (size_t s = 0; count == 0 || s < count; s++) {
-        if (count == 0 && bytes.find_first_not_of(" \r\n\t", pos) == std::string::npos)
+    bool ended = false;  // a "|" ended loading
+    for (size_t s = 0; !ended && (count == 0 || s < count); s++) {
+        if (form != Form::Stage && bytes.find_first_not_of(" \r\n\t", pos) == std::string::npos)
             break;
         const std::string where = "record " + std::to_string(s) + ": ";
         std::string line;
@@ -99,9 +121,18 @@ bool parse_records(const std::string& bytes, size_t count, std::vector<StageReco
         } while (line.find_first_not_of(" \r\t") == std::string::npos);
         int lead = -1;
         char eq = 0;
+        const std::string want_lead = "stage " + std::to_string(s) + " =";
         if (std::sscanf(line.c_str(), "stage %d %c", &lead, &eq) != 2 || eq != '='
-            || (count != 0 && line != "stage " + std::to_string(s) + " ="))
-            return fail(where + "lead-in is \"" + line + "\", not \"stage " + std::to_string(s) + " =\"");
+            || (form == Form::Stage && line != want_lead)) {
+            std::string why = where + "lead-in is \"" + line + "\", not \"" + want_lead + "\"";
+            // The game's lead-in ends at the first "=": leniently any line
+            // whose only "=" ends it will do.
+            const size_t eq = line.find('=');
+            if (!lenient || eq == std::string::npos || line.find_first_not_of(" \t", eq + 1) != std::string::npos)
+                return fail(why);
+            warnings->push_back(why);
+            lead = static_cast<int>(s);
+        }
         StageRecord r;
         for (int row = 0; row < BOARD_ROWS; row++) {
             if (!next_line(&line) || line.size() != BOARD_COLS)
@@ -111,16 +142,34 @@ bool parse_records(const std::string& bytes, size_t count, std::vector<StageReco
                     return fail(where + "row " + std::to_string(row) + " holds \"" + line[c] + "\"");
             }
         }
-        if (!next_line(&line) || line.compare(0, 3, "=t=") != 0 || line.back() != ';')
+        if (!next_line(&line) || line.size() < 4 || line.compare(0, 3, "=t=") != 0
+            || !(line.back() == ';' || (lenient && line.back() == '|')))
             return fail(where + "no \"=t= ... ;\" line after the cells");
+        ended = line.back() == '|';
         std::string text = line.substr(3, line.size() - 4);
         int index;
-        if (text.find(';') != std::string::npos || !parse_stage_text(text, &index, &r.name, &r.pushes))
-            return fail(where + "text \"" + text + "\" is not \"Stage N: Name (pushes P)\"");
-        if (index != lead)
-            return fail(where + "text names stage " + std::to_string(index));
+        if (text.find(';') != std::string::npos || text.find('|') != std::string::npos)
+            return fail(where + "text \"" + text + "\" spans records");
+        if (!parse_stage_text(text, &index, &r.name, &r.pushes)) {
+            std::string why = where + "text \"" + text + "\" is not \"Stage N: Name (pushes P)\"";
+            if (!lenient)
+                return fail(why);
+            warnings->push_back(why);
+            size_t first = text.find_first_not_of(" \t");
+            r.name = first == std::string::npos ? "" : text.substr(first);
+            r.pushes = -1;
+            index = lead;
+        }
+        if (index != lead) {
+            std::string why = where + "text names stage " + std::to_string(index);
+            if (!lenient)
+                return fail(why);
+            warnings->push_back(why);
+        }
         out->push_back(r);
     }
+    if (lenient)
+        return true;  // the game reads nothing after the last record
     for (; pos < bytes.size(); pos++) {
         if (!is_space(bytes[pos]))
             return fail("bytes after the last record");
@@ -132,12 +181,22 @@ bool parse_records(const std::string& bytes, size_t count, std::vector<StageReco
 
 bool parse_stage_file(const std::string& bytes, size_t count, std::vector<StageRecord>* out, std::string* error)
 {
-    return count > 0 && parse_records(bytes, count, out, error);
+    std::vector<std::string> unused;
+    return count > 0 && parse_records(bytes, Form::Stage, count, out, &unused, error);
 }
 
 bool parse_design_file(const std::string& bytes, std::vector<StageRecord>* out, std::string* error)
 {
-    return parse_records(bytes, 0, out, error);
+    std::vector<std::string> unused;
+    return parse_records(bytes, Form::Design, 0, out, &unused, error);
+}
+
+std::vector<StageRecord> read_records_leniently(const std::string& bytes, std::vector<std::string>* warnings)
+{
+    std::vector<StageRecord> out;
+    std::string unused;
+    parse_records(bytes, Form::Lenient, STAGE_COUNT, &out, warnings, &unused);
+    return out;
 }
 
 std::string read_file(const std::string& path, bool* ok)
@@ -154,37 +213,41 @@ bool write_file(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-bool load_game_stages(const std::string& root, std::vector<Cells>* layouts,
-                      std::vector<StageRecord>* records, std::string* error)
+bool load_game_stages(const std::string& root, GameStages* out, std::string* error)
 {
-    namespace fs = std::filesystem;
-    bool ok;
-    std::string bytes = read_file((fs::path(root) / STAGE_FILE).string(), &ok);
-    if (!ok) {
-        *error = "cannot read " + (fs::path(root) / STAGE_FILE).string();
+    const std::string path = (std::filesystem::path(root) / STAGE_FILE).string();
+    FILE* fp = open_data_file(path.c_str(), "r");
+    if (fp == nullptr) {
+        *error = "cannot read " + path + " (missing, unreadable or not a regular file)";
         return false;
     }
-    std::vector<StageRecord> parsed;
-    if (!parse_stage_file(bytes, STAGE_COUNT, &parsed, error))
-        return false;
-
-    std::error_code ec;
-    fs::path old = fs::current_path(ec);
-    fs::current_path(root, ec);
-    if (ec) {
-        *error = "cannot enter " + root;
+    std::memset(game.stages, 0, sizeof game.stages);
+    const bool loaded = scan_stages(fp) != 0;
+    // The bytes the game read, for the texts.
+    std::string bytes(static_cast<size_t>(std::max(0L, std::ftell(fp))), '\0');
+    std::rewind(fp);
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), fp));
+    std::fclose(fp);
+    if (!loaded) {
+        *error = "the game does not load " + path +
+                 " completely: it ends before the 60th record's \";\" and before any \"|\" in a stage text";
         return false;
     }
-    load_stages();
-    fs::current_path(old, ec);
 
-    layouts->assign(STAGE_COUNT, Cells{});
+    out->layouts.assign(STAGE_COUNT, Cells{});
     for (int s = 0; s < STAGE_COUNT; s++) {
         for (int c = 0; c < BOARD_CELLS; c++)
-            (*layouts)[s][c] = game.stages[s][c];
+            out->layouts[s][c] = game.stages[s][c];
     }
-    if (records)
-        *records = parsed;
+    out->warnings.clear();
+    out->records = read_records_leniently(bytes, &out->warnings);
+    for (size_t s = 0; s < out->records.size(); s++) {
+        if (out->records[s].layout != out->layouts[s]) {
+            out->warnings.push_back("record " + std::to_string(s) +
+                                    ": its rows differ from the cells the game reads; the texts are not read from here on");
+            out->records.resize(s);
+        }
+    }
     return true;
 }
 

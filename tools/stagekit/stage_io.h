@@ -1,5 +1,5 @@
 // The stage file as the stage kit writes and checks it, and the layouts as
-// the game itself reads them (load_stages).
+// the game itself reads them (scan_stages, the scanner of load_stages).
 //
 // Written form, one record per stage:
 //     stage 12 =
@@ -10,6 +10,10 @@
 // after a header that says what the file is. The game's scanner reads the
 // lead-in up to "=", the 80 cells, the "=t=" marks, and drops the text up to
 // ";". No "|" anywhere: all 60 records end with ";".
+//
+// The written form is strict only where the kit writes or vets our own
+// files (parse_stage_file, parse_design_file). Any other file the game loads
+// completely is loaded too, with its texts read where they can be.
 #pragma once
 
 #include <string>
@@ -45,11 +49,25 @@ bool parse_stage_text(const std::string& text, int* index, std::string* name, in
 std::string read_file(const std::string& path, bool* ok);
 bool write_file(const std::string& path, const std::string& bytes);
 
-// Reads "stage/classic.ini" under `root` with the game's own load_stages into
-// game.stages and returns the 60 layouts. The file is parsed first, so that a
-// missing or short file is reported here instead of ending the program the
-// way the game does.
-bool load_game_stages(const std::string& root, std::vector<Cells>* layouts,
-                      std::vector<StageRecord>* records, std::string* error);
+// Leniently, any file the game reads: the records the kit can read from the
+// start (a text that is not "Stage N: Name (pushes P)" gives its raw text as
+// the name and pushes -1; a "|" ends them), with a warning for each
+// departure from the written form.
+std::vector<StageRecord> read_records_leniently(const std::string& bytes, std::vector<std::string>* warnings);
+
+// A stage file as the game loads it.
+struct GameStages {
+    std::vector<Cells> layouts;          // all 60, filled by the game's own scanner
+    std::vector<StageRecord> records;    // the texts the kit could read, from stage 0 on
+    std::vector<std::string> warnings;   // where the file departs from the written form
+};
+
+// Loads "stage/classic.ini" under `root` with the game's own scanner
+// (scan_stages). Fails with a reason, instead of ending the program the way
+// the game does, when the game would not load the file completely: missing,
+// not a regular file, or ending before loading has finished. Any layout and
+// any texts the game reads are loaded; departures from the written form are
+// warnings.
+bool load_game_stages(const std::string& root, GameStages* out, std::string* error);
 
 }  // namespace stagekit

@@ -61,17 +61,14 @@ int button_number(const std::string& name)
     return -1;
 }
 
-// Main-loop passes with no input until a pass changes nothing on the board.
+// Main-loop passes with no input until the board is at rest. A pass that
+// comes to rest waits; a button release (which does nothing) ends its wait.
 void wait_until_settled(SDL_Surface* screen)
 {
-    for (int quiet = 0, n = 0; quiet < 2 && n < 50; n++) {
-        Board before;
-        std::copy(game.board, game.board + BOARD_CELLS, before);
-        uint32_t stage = game.current_stage;
+    fake::rec.nudge_when_idle = true;
+    for (int n = 0; !board_at_rest(game.board) && n < 50; n++)
         run_pass(screen);
-        bool same = stage == game.current_stage && std::equal(before, before + BOARD_CELLS, game.board);
-        quiet = same ? quiet + 1 : 0;
-    }
+    fake::rec.nudge_when_idle = false;
 }
 
 TEST(Buttons, ReplayThroughTheGameWinsStageAfterStage)

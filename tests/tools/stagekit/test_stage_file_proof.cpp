@@ -1,12 +1,15 @@
 // The committed "stage/classic.ini": 60 complete records read by the game's
 // own loader, every stage proven solvable with the push count in its text,
-// and the set's design rules (floor and ceiling, rising difficulty, variety).
+// and the set's design rules (floor and ceiling, rising difficulty, variety);
+// and "stage/classic.sol", their solutions for the game's "show me".
 // Reads the file of the source tree this test was built from.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "generator.h"
+#include "show_me.h"
+#include "solutions.h"
 #include "solver.h"
 #include "stage_io.h"
 
@@ -19,7 +22,15 @@ protected:
     static void SetUpTestSuite()
     {
         std::string error;
-        loaded_ = load_game_stages(TWINFALL_SOURCE_DIR, &layouts_, &records_, &error);
+        GameStages stages;
+        loaded_ = load_game_stages(TWINFALL_SOURCE_DIR, &stages, &error);
+        error_ = error;
+        if (!loaded_)
+            return;
+        layouts_ = stages.layouts;
+        bool ok;
+        const std::string bytes = read_file(std::string(TWINFALL_SOURCE_DIR) + "/" + STAGE_FILE, &ok);
+        loaded_ = parse_stage_file(bytes, STAGE_COUNT, &records_, &error);  // our own file: the strict form
         error_ = error;
         if (!loaded_)
             return;
@@ -119,6 +130,26 @@ TEST_F(CommittedStages, DifficultyRisesAndStagesDiffer)
         EXPECT_TRUE(names.insert(records_[s].name).second) << "stage " << s << " name used twice";
     }
     EXPECT_GE(four_kinds, STAGE_COUNT / 3);
+}
+
+// The committed solutions file is what the stage kit writes for these
+// stages now, and the game reads it with a matching checksum for every
+// stage: a change to the stages without new solutions fails here.
+TEST_F(CommittedStages, SolutionsFileIsUpToDate)
+{
+    ASSERT_TRUE(loaded_) << error_;
+    std::vector<StageSolution> solutions;
+    std::string error;
+    ASSERT_TRUE(solve_stages(layouts_, SolveOptions(), &solutions, &error)) << error;
+    bool ok;
+    const std::string committed = read_file(std::string(TWINFALL_SOURCE_DIR) + "/" + SOLUTIONS_FILE, &ok);
+    ASSERT_TRUE(ok) << SOLUTIONS_FILE << " is missing: run stagekit solutions";
+    EXPECT_EQ(committed, format_solutions(layouts_, solutions)) << "run stagekit solutions";
+
+    static ShowMe read;
+    ASSERT_EQ(parse_solutions(committed.data(), long(committed.size()), &read), 1);
+    for (int s = 0; s < STAGE_COUNT; s++)
+        EXPECT_EQ(read.checksum[s], stage_checksum(layouts_[s].data())) << "stage " << s;
 }
 
 }  // namespace

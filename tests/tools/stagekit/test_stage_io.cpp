@@ -1,6 +1,7 @@
 // The stage file writer and checker: what the writer emits loads back
-// through the game's own load_stages to the same layouts; broken files are
-// reported instead of ending the program.
+// through the game's own scanner to the same layouts; any other file the game
+// loads completely is loaded too, its texts read where they can be; files the
+// game would not load are reported instead of ending the program.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,18 +37,19 @@ TEST(StageFile, WrittenFileLoadsBackThroughTheGame)
     const std::string bytes = format_stage_file(records);
     dir.write(STAGE_FILE, bytes);
 
-    std::vector<Cells> layouts;
-    std::vector<StageRecord> read;
+    GameStages st;
     std::string error;
-    ASSERT_TRUE(load_game_stages(dir.dir.string(), &layouts, &read, &error)) << error;
-    ASSERT_EQ(layouts.size(), static_cast<size_t>(STAGE_COUNT));
+    ASSERT_TRUE(load_game_stages(dir.dir.string(), &st, &error)) << error;
+    ASSERT_EQ(st.layouts.size(), static_cast<size_t>(STAGE_COUNT));
+    ASSERT_EQ(st.records.size(), static_cast<size_t>(STAGE_COUNT));
+    EXPECT_TRUE(st.warnings.empty()) << st.warnings.front();
     for (int s = 0; s < STAGE_COUNT; s++) {
-        EXPECT_EQ(layouts[s], records[s].layout) << "stage " << s;
-        EXPECT_EQ(read[s].layout, records[s].layout);
-        EXPECT_EQ(read[s].name, records[s].name);
-        EXPECT_EQ(read[s].pushes, records[s].pushes);
+        EXPECT_EQ(st.layouts[s], records[s].layout) << "stage " << s;
+        EXPECT_EQ(st.records[s].layout, records[s].layout);
+        EXPECT_EQ(st.records[s].name, records[s].name);
+        EXPECT_EQ(st.records[s].pushes, records[s].pushes);
     }
-    EXPECT_EQ(format_stage_file(read), bytes);
+    EXPECT_EQ(format_stage_file(st.records), bytes);
     EXPECT_EQ(bytes.find('|'), std::string::npos);
 }
 
@@ -97,18 +99,27 @@ TEST(StageFile, BrokenFilesAreReported)
     }
 }
 
-TEST(StageFile, MissingOrShortFileIsReportedWithoutEndingTheProgram)
+// What the game would not load completely is reported, and the program goes
+// on: a missing file, a directory in its place, a file that ends early.
+TEST(StageFile, FilesTheGameDoesNotLoadAreReportedWithoutEndingTheProgram)
 {
     testscreen::WorkDir dir;
-    std::vector<Cells> layouts;
+    GameStages st;
     std::string error;
-    EXPECT_FALSE(load_game_stages(dir.dir.string(), &layouts, nullptr, &error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    EXPECT_FALSE(load_game_stages(dir.dir.string(), &st, &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 
-    std::string short_file = format_stage_file(sample_records(3));
-    dir.write(STAGE_FILE, short_file);
-    EXPECT_FALSE(load_game_stages(dir.dir.string(), &layouts, nullptr, &error));
-    EXPECT_NE(error.find("record 3: missing"), std::string::npos) << error;
+    std::filesystem::create_directory(dir.dir / STAGE_FILE);
+    EXPECT_FALSE(load_game_stages(dir.dir.string(), &st, &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    std::filesystem::remove(dir.dir / STAGE_FILE);
+
+    const std::string full = format_stage_file(sample_records(STAGE_COUNT));
+    for (const std::string& cut : {format_stage_file(sample_records(3)), full.substr(0, full.size() - 2)}) {
+        dir.write(STAGE_FILE, cut);
+        EXPECT_FALSE(load_game_stages(dir.dir.string(), &st, &error));
+        EXPECT_NE(error.find("does not load"), std::string::npos) << error;
+    }
 }
 
 TEST(StageFile, DesignFileTakesAnyCountAndNumbering)
@@ -150,6 +161,91 @@ TEST(StageText, Parts)
             EXPECT_EQ(pushes, c.pushes);
         }
     }
+}
+
+// Files the game loads completely but the kit did not write: the layouts are
+// the game's, the texts are read where they can be, and each departure from
+// the written form is a warning, not a failure.
+TEST(StageFile, AnyFileTheGameLoadsCompletelyIsLoaded)
+{
+    const std::vector<StageRecord> records = sample_records(STAGE_COUNT);
+    const std::string good = format_stage_file(records);
+    auto all_replaced = [](std::string s, const std::string& from, const std::string& to) {
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    std::string three_bar = format_stage_file({records[0], records[1], records[2]});
+    three_bar[three_bar.rfind(';')] = '|';
+    std::string one_line = "stages of another kind;";
+    for (const StageRecord& r : records)
+        one_line += "=" + board_text(r.layout, "") + "=t=" + r.name + ";";
+    std::string no_count = good;
+    no_count.replace(no_count.find("Stage 5: Sample 5 = t (pushes 5)"), 32, "Sample five");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t layouts_from_samples;  // stages 0.. that hold the samples; the rest are empty
+        size_t records;               // texts read
+        size_t warnings;
+        const char* warning_part;
+        int raw_text = -1;            // the record whose text is not "Stage N: Name (pushes P)"
+    } cases[] = {
+        {"a | ends loading after three records", three_bar, 3, 3, 0, ""},
+        {"other lead-ins", all_replaced(good, "\nstage ", "\nlevel "), 60, 60, 60, "lead-in is \"level 0 =\""},
+        {"a name without its push count", no_count, 60, 60, 1, "record 5: text \" Sample five\"", 5},
+        {"line ends of two bytes", all_replaced(good, "\n", "\r\n"), 60, 60, 0, ""},
+        {"one record a line, no lead-in text", one_line, 60, 0, 1, "record 0: lead-in"},
+    };
+    testscreen::WorkDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(STAGE_FILE, c.bytes);
+        GameStages st;
+        std::string error;
+        ASSERT_TRUE(load_game_stages(dir.dir.string(), &st, &error)) << error;
+        for (int s = 0; s < STAGE_COUNT; s++) {
+            const Cells want = static_cast<size_t>(s) < c.layouts_from_samples ? records[s].layout : Cells{};
+            EXPECT_EQ(st.layouts[s], want) << "stage " << s;
+        }
+        ASSERT_EQ(st.records.size(), c.records);
+        for (size_t s = 0; s < st.records.size(); s++) {
+            EXPECT_EQ(st.records[s].layout, records[s].layout);
+            const bool raw = static_cast<int>(s) == c.raw_text;
+            EXPECT_EQ(st.records[s].name, raw ? "Sample five" : records[s].name) << "record " << s;
+            EXPECT_EQ(st.records[s].pushes, raw ? -1 : records[s].pushes) << "record " << s;
+        }
+        ASSERT_EQ(st.warnings.size(), c.warnings);
+        if (c.warnings > 0) {
+            EXPECT_NE(st.warnings.front().find(c.warning_part), std::string::npos) << st.warnings.front();
+        }
+    }
+}
+
+// The strict forms stay strict: what the lenient reading warns about fails
+// the parse of our own stage file and of a design file.
+TEST(StageFile, StrictFormsRefuseWhatTheLenientReadingWarnsAbout)
+{
+    const std::string good = format_stage_file(sample_records(STAGE_COUNT));
+    std::string lead = good;
+    lead.replace(lead.find("\nstage 2 ="), 10, "\nlevel 2 =");
+    std::vector<StageRecord> out;
+    std::string error;
+    EXPECT_FALSE(parse_stage_file(lead, STAGE_COUNT, &out, &error));
+    EXPECT_FALSE(parse_design_file(lead, &out, &error));
+    std::vector<std::string> warnings;
+    EXPECT_EQ(read_records_leniently(lead, &warnings).size(), static_cast<size_t>(STAGE_COUNT));
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+// A push count too long for a number is no push count (it once threw).
+TEST(StageText, OverlongPushCountIsNoCount)
+{
+    int index = -1, pushes = -1;
+    std::string name;
+    EXPECT_FALSE(parse_stage_text(" Stage 1: Name (pushes 99999999999999999999999)", &index, &name, &pushes));
+    EXPECT_TRUE(parse_stage_text(" Stage 1: Name (pushes 999999)", &index, &name, &pushes));
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// What the browser tests and benchmarks share: the page served from a
+// folder on 127.0.0.1 (python3's http.server), Debian's chromium started
+// headless through puppeteer-core, and reading the game's canvas.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.TWINFALL_CHROMIUM || '/usr/bin/chromium';
+
+// Serves `dir` on 127.0.0.1 on a port the system picks; resolves to
+// { url, close }.
+export function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    const timer = setTimeout(() => { server.kill(); reject(new Error('http.server did not start: ' + out)); }, 15000);
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /port (\d+)/.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ url: `http://127.0.0.1:${m[1]}/`, close: () => server.kill() });
+      }
+    });
+    server.on('exit', (code) => { clearTimeout(timer); reject(new Error('http.server ended: ' + code + out)); });
+  });
+}
+
+// Chromium headless with a fresh profile. Without the background-networking
+// switches it keeps trying to reach the internet, which this machine refuses.
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'twinfall-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page of `browser` at `url`, `width` x `height`, with what the game
+// prints collected in page.consoleLines. `trace`: record the game's delays
+// and flips (Module.twinfallTrace) in window.twinfallTrace, and set
+// window.twinfallProgressStored when the save has gone to IndexedDB.
+// `browser` may also be a browser context; `setup(page)` runs before the
+// page loads.
+export async function openGame(browser, url, { width = 800, height = 700, trace = false, setup } = {}) {
+  const page = await browser.newPage();
+  if (setup) await setup(page);
+  await page.setViewport({ width, height });
+  page.consoleLines = [];
+  page.on('console', (m) => page.consoleLines.push(m.text()));
+  page.on('pageerror', (e) => page.consoleLines.push('pageerror: ' + e.stack));
+  if (trace) {
+    await page.evaluateOnNewDocument(() => {
+      window.twinfallTrace = [];
+      // The page defines Module itself: hook in as soon as it does.
+      let module;
+      Object.defineProperty(window, 'Module', {
+        configurable: true,
+        get() { return module; },
+        set(value) {
+          module = value;
+          module.twinfallTrace = (what, value, start, end) => window.twinfallTrace.push([what, value, start, end]);
+          module.onProgressStored = (error) => { window.twinfallProgressStored = !error; };
+        },
+      });
+    });
+  }
+  await page.goto(url);
+  return page;
+}
+
+// The canvas's own 320x240 pixels, RGBA.
+export async function canvasPixels(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+  return Uint8Array.from(data);
+}
+
+// Waits until `predicate` (run in the page) holds, polling.
+export async function until(page, predicate, timeout = 20000, ...args) {
+  await page.waitForFunction(predicate, { timeout, polling: 50 }, ...args);
+}
+
+export function sleep(ms) {
+  return new Promise((r) => setTimeout(r, ms));
+}

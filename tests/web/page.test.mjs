@@ -1,0 +1,296 @@
+// The page played in Debian's chromium, headless, served on 127.0.0.1: what
+// the canvas shows is compared with what the desktop build shows after the
+// same keys (tests/e2e's e2e_run plays them through the real desktop game).
+//
+//   TWINFALL_WEB_DIR     the browser build (build-web)
+//   TWINFALL_E2E_RUN     the desktop build's e2e_run
+//   TWINFALL_SOURCE_DIR  the repository (data/, stage/)
+//   TWINFALL_WEB_SHOTS   (optional) a folder for screenshots of the page
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { canvasPixels, launch, openGame, serve, sleep, until } from './browser.mjs';
+
+const WEB = process.env.TWINFALL_WEB_DIR;
+const E2E_RUN = process.env.TWINFALL_E2E_RUN;
+const SOURCE = process.env.TWINFALL_SOURCE_DIR;
+const WIDTH = 320, HEIGHT = 240;
+
+// Stage 0 won in one push: down to the gap, left onto the block, grab, push
+// right beside its twin. The same presses as desktop buttons and as keys.
+const WIN_STAGE_0 = [['DOWN', 'ArrowDown'], ['LEFT', 'ArrowLeft'], ['GRAB', 'Space'], ['RIGHT', 'ArrowRight']];
+
+let server, browser;
+const temps = [];
+function tempDir(name) {
+  const dir = mkdtempSync(join(tmpdir(), `twinfall-web-${name}-`));
+  temps.push(dir);
+  return dir;
+}
+
+before(async () => {
+  for (const [name, value] of Object.entries({ WEB, E2E_RUN, SOURCE }))
+    assert.ok(value, `TWINFALL_${name === 'WEB' ? 'WEB_DIR' : name === 'SOURCE' ? 'SOURCE_DIR' : name} is not set`);
+  server = await serve(WEB);
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  for (const dir of temps) rmSync(dir, { recursive: true, force: true });
+});
+
+// RGB bytes of an image file, through ImageMagick.
+function rgbOf(file) {
+  const r = spawnSync('convert', [file, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+  assert.equal(r.status, 0, `convert ${file}: ${r.stderr}`);
+  assert.equal(r.stdout.length, WIDTH * HEIGHT * 3, `${file} is not ${WIDTH}x${HEIGHT}`);
+  return r.stdout;
+}
+
+// Plays `script` through the desktop game; returns each `frame` as RGB.
+// `save`: the play folder's save file (default: a new player's).
+function desktopFrames(script, save) {
+  const dir = tempDir('desktop');
+  const scriptFile = join(dir, 'script.txt');
+  writeFileSync(scriptFile, script);
+  const args = [];
+  if (save) {
+    const play = join(dir, 'play');
+    mkdirSync(join(play, 'data'), { recursive: true });
+    mkdirSync(join(play, 'stage'));
+    for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp'])
+      symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
+    symlinkSync(join(SOURCE, 'stage', 'classic.ini'), join(play, 'stage', 'classic.ini'));
+    writeFileSync(join(play, 'data', 'save.sav'), Buffer.from(save));
+    args.push('--dir', play);
+  }
+  const run = spawnSync(E2E_RUN, [...args, scriptFile], { encoding: 'utf8' });
+  const out = /frames and log in (\S+)/.exec(run.stdout);
+  assert.ok(out, `e2e_run: ${run.stdout}${run.stderr}`);
+  temps.push(out[1]);
+  const frames = {};
+  for (const m of script.matchAll(/^frame (\S+)$/gm)) frames[m[1]] = rgbOf(join(out[1], m[1]));
+  return frames;
+}
+
+function buttonScript(buttons) {
+  return buttons.map((b) => `press ${b}\nrelease ${b}\nsettle\n`).join('');
+}
+
+// The desktop's screen is 16 bits deep (RGB 565), so pixels are compared at
+// that depth. Returns a description of the first differences, or ''.
+function differences(canvas, rgb) {
+  let count = 0, first = '';
+  for (let i = 0; i < WIDTH * HEIGHT; i++) {
+    const c = [canvas[i * 4] >> 3, canvas[i * 4 + 1] >> 2, canvas[i * 4 + 2] >> 3];
+    const d = [rgb[i * 3] >> 3, rgb[i * 3 + 1] >> 2, rgb[i * 3 + 2] >> 3];
+    if (c[0] !== d[0] || c[1] !== d[1] || c[2] !== d[2] || canvas[i * 4 + 3] !== 255) {
+      if (!count) first = ` first at ${i % WIDTH},${Math.floor(i / WIDTH)}: page ${Array.from(canvas.subarray(i * 4, i * 4 + 4))} desktop ${Array.from(rgb.subarray(i * 3, i * 3 + 3))}`;
+      count++;
+    }
+  }
+  return count ? `${count} pixels differ;${first}` : '';
+}
+
+// A fresh visitor (an empty profile: no saved progress) opening the page.
+// Each visitor has a context of its own: page.browserContext().close() ends
+// it.
+async function visit(url = server.url, setup = undefined) {
+  return openGame(await browser.createBrowserContext(), url, { trace: true, setup });
+}
+
+const traced = (page, what, value) =>
+  page.evaluate((w, v) => window.twinfallTrace.filter((e) => e[0] === w && (v === undefined || e[1] === v)).length,
+                what, value);
+
+// Waits until the game rests: its first board is up and nothing has been
+// traced (no delay, no flip) for half a second.
+async function settled(page) {
+  await until(page, () => window.twinfallTrace.filter((e) => e[0] === 'flip').length >= 3);
+  let last = -1;
+  for (;;) {
+    const n = await page.evaluate(() => window.twinfallTrace.length);
+    if (n === last) return;
+    last = n;
+    await sleep(500);
+  }
+}
+
+// A screenshot of the whole page, when TWINFALL_WEB_SHOTS names a folder.
+async function shot(page, name) {
+  if (process.env.TWINFALL_WEB_SHOTS) await page.screenshot({ path: join(process.env.TWINFALL_WEB_SHOTS, name) });
+}
+
+async function pressKeys(page, keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+}
+
+test('the title shows at start-up, then the first board is the desktop\'s, pixel for pixel', async () => {
+  const desktop = desktopFrames('frame first.bmp\nquit\n');
+  const page = await visit();
+  await until(page, () => window.twinfallTrace.some((e) => e[0] === 'flip'));
+  assert.equal(differences(await canvasPixels(page), rgbOf(join(SOURCE, 'data/title.bmp'))), '', 'the title');
+  await shot(page, 'title.png');
+  await settled(page);
+  assert.equal(differences(await canvasPixels(page), desktop['first.bmp']), '', 'the first board');
+  await shot(page, 'first-board.png');
+  await page.browserContext().close();
+});
+
+test('keys work as on the desktop: cursor, grab and release, panel, restart and its confirmation', async () => {
+  const steps = [['RIGHT', 'ArrowRight'], ['UP', 'ArrowUp'], ['GRAB', 'KeyZ'], ['RELEASE', 'KeyX'],
+                 ['RIGHT', 'ArrowRight']];
+  const desktop = desktopFrames(buttonScript(steps.map((s) => s[0])) + 'frame moved.bmp\n' +
+                                buttonScript(['PANEL']) + 'frame panel.bmp\n' +
+                                buttonScript(['RESTART', 'RESTART']) + 'frame restarted.bmp\nquit\n');
+  const page = await visit();
+  await settled(page);
+  await pressKeys(page, steps.map((s) => s[1]));
+  assert.equal(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'after the moves');
+  await shot(page, 'moved.png');
+  await pressKeys(page, ['Tab']);
+  assert.equal(differences(await canvasPixels(page), desktop['panel.bmp']), '', 'the panel');
+  await pressKeys(page, ['KeyR', 'KeyR']);
+  assert.equal(differences(await canvasPixels(page), desktop['restarted.bmp']), '', 'after a confirmed restart');
+  await page.browserContext().close();
+});
+
+test('a push makes the pair vanish and reaches stage 1, which a reload starts at', async () => {
+  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  const reloaded = desktopFrames('frame stage1.bmp\nquit\n', [1, 0, 2, 0, 0]);
+  const page = await visit();
+  await settled(page);
+  await pressKeys(page, WIN_STAGE_0.map((s) => s[1]));
+  // Two cells vanished, 18 frames of 35 ms each.
+  assert.equal(await traced(page, 'delay', 35), 36);
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the win');
+
+  await until(page, () => window.twinfallProgressStored === true, 5000);
+  await page.reload();
+  await settled(page);
+  assert.equal(differences(await canvasPixels(page), reloaded['stage1.bmp']), '', 'stage 1 after a reload');
+  await page.browserContext().close();
+});
+
+test('the stage in play shows under the canvas, and H plays the stage\'s solution to the win', async () => {
+  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  const page = await visit();
+  await settled(page);
+  const status = () => page.evaluate(() => document.getElementById('status').textContent);
+  assert.equal(await status(), 'Twinfall \u2014 stage 1 of 60');
+  await page.keyboard.press('KeyH');
+  await until(page, () => document.getElementById('status').textContent.endsWith('stage 2 of 60'));
+  await settled(page);
+  // The restart and the solution's push: two cells vanished, and stage 1 is
+  // up as after the player's own win.
+  assert.equal(await traced(page, 'delay', 35), 36);
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the shown win');
+  await shot(page, 'shown.png');
+  await page.browserContext().close();
+});
+
+test('a gamepad plays like the keyboard: its direction pad and buttons win stage 0', async () => {
+  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  // A standard pad, there from the start (so the emulation's own joystick
+  // would see it too), whose buttons the test presses.
+  const page = await visit(server.url, (p) => p.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', buttons,
+                       axes: [0, 0, 0, 0], timestamp: 0 };
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  }));
+  await settled(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  // Direction pad down and left, the bottom face button, direction pad right.
+  for (const button of [13, 14, 0, 15]) {
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = true; }, button);
+    await sleep(100);
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = false; }, button);
+    await sleep(100);
+    await settled(page);
+  }
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the win');
+  await page.browserContext().close();
+});
+
+test('Escape ends the game with a message, and Enter starts it again', async () => {
+  const page = await visit();
+  await settled(page);
+  assert.equal(await page.$eval('#end', (e) => e.hidden), true);
+  await page.keyboard.press('Escape');
+  await until(page, () => !document.getElementById('end').hidden, 5000);
+  assert.match(await page.$eval('#end-message', (e) => e.textContent), /ended/);
+  await shot(page, 'ended.png');
+  assert.ok(page.consoleLines.some((l) => l.includes('SDL_Quit')), 'the exit hook ran');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  await settled(page);
+  assert.equal(await page.$eval('#end', (e) => e.hidden), true);
+  await page.browserContext().close();
+});
+
+// The page served with one of the test packages instead of the game's files.
+async function withPackage(name, body) {
+  const dir = tempDir(name);
+  for (const f of ['index.html', 'gamepad.js', 'twinfall.js', 'twinfall.wasm']) copyFileSync(join(WEB, f), join(dir, f));
+  for (const f of ['twinfall.data', 'twinfall-data.js']) copyFileSync(join(WEB, 'test-packages', name, f), join(dir, f));
+  const served = await serve(dir);
+  try {
+    await body(served.url);
+  } finally {
+    served.close();
+  }
+}
+
+test('a data file that cannot be read ends the game after the title\'s pause, with the message', async () => {
+  await withPackage('missing-stage', async (url) => {
+    const page = await visit(url);
+    await until(page, () => window.twinfallTrace.some((e) => e[0] === 'flip'));
+    await sleep(1500);  // past the title's moment, inside the 3 s pause
+    assert.equal(await page.$eval('#end', (e) => e.hidden), true, 'ended before the pause');
+    assert.equal(differences(await canvasPixels(page), rgbOf(join(SOURCE, 'data/title.bmp'))), '', 'the title');
+    await until(page, () => !document.getElementById('end').hidden, 10000);
+    assert.match(await page.$eval('#end-message', (e) => e.textContent), /ended/);
+    assert.equal(await traced(page, 'delay', 3000), 1);
+    await page.browserContext().close();
+  });
+});
+
+test('without its title the game starts on a black screen and plays, as on the desktop', async () => {
+  const desktop = desktopFrames('frame first.bmp\nquit\n');
+  await withPackage('missing-title', async (url) => {
+    const page = await visit(url);
+    await until(page, () => window.twinfallTrace.some((e) => e[0] === 'flip'));
+    const black = Buffer.alloc(WIDTH * HEIGHT * 3);
+    assert.equal(differences(await canvasPixels(page), black), '', 'an opaque black screen');
+    await settled(page);
+    assert.equal(differences(await canvasPixels(page), desktop['first.bmp']), '', 'the first board');
+    assert.ok(!page.consoleLines.some((l) => l.startsWith('pageerror')), page.consoleLines.join('\n'));
+    await page.browserContext().close();
+  });
+});
+
+test('at rest the page uses little processor time', async () => {
+  const page = await visit();
+  await settled(page);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const metrics = async () =>
+    Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const a = await metrics();
+  await sleep(3000);
+  const b = await metrics();
+  const share = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
+  // Measured about 0.1 %; a busy loop would take the whole core.
+  assert.ok(share < 0.25, `the page's main thread was busy ${(100 * share).toFixed(1)} % of the time at rest`);
+  assert.equal(await traced(page, 'flip'), 3, 'flipped at rest');
+  await page.browserContext().close();
+});
