@@ -6,7 +6,8 @@
 # Installs what is missing (the cross compiler, qemu-user, CMake), makes the
 # sysroot build-ARCH/sysroot from downloaded packages (scripts/sysroot.sh)
 # and configures with cmake/debian-cross.cmake. --test runs every test but
-# the long ones (ctest -LE full); other CTEST-ARGS replace that.
+# the long ones and the bundle's, which scripts/bundle.sh runs (ctest -LE
+# 'full|bundle'); other CTEST-ARGS replace that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch="${1:-}"
@@ -34,6 +35,6 @@ cmake --build "$build" -j2
 
 if $test; then
   args=("$@")
-  ((${#args[@]})) || args=(-LE full)
+  ((${#args[@]})) || args=(-LE 'full|bundle')
   ctest --test-dir "$build" --output-on-failure -j2 "${args[@]}"
 fi

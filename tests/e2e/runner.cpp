@@ -187,9 +187,9 @@ std::vector<std::string> game_environment(const RunOptions& options, const std::
 }  // namespace
 
 pid_t start_program(const std::vector<std::string>& argv, std::vector<std::string> env, const fs::path& dir,
-                    const fs::path& out_file, const fs::path& err_file)
+                    const fs::path& out_file, const fs::path& err_file, bool host)
 {
-    std::vector<std::string> args = emulator::command(argv, &env);
+    std::vector<std::string> args = host ? argv : emulator::command(argv, &env);
     std::vector<char*> arg_ptrs, env_ptrs;
     for (std::string& a : args)
         arg_ptrs.push_back(a.data());
@@ -233,7 +233,9 @@ RunResult run_game(const RunOptions& options)
     // one (test_e2e_valgrind is not built in a cross build).
     std::vector<std::string> argv = options.wrapper;
     argv.push_back(TWINFALL_GAME);
-    pid_t pid = start_program(argv, env, options.dir, out_file, err_file);
+    pid_t pid = options.host_command.empty()
+                    ? start_program(argv, env, options.dir, out_file, err_file)
+                    : start_program(options.host_command, env, options.dir, out_file, err_file, true);
 
     fs::path log = result.out_dir / "log.txt";
     int wstatus = 0;

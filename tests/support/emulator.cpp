@@ -28,10 +28,15 @@ std::vector<std::string> command(const std::vector<std::string>& argv, std::vect
     return line;
 }
 
-std::string shell_command(const std::vector<std::string>& argv)
+std::string shell_command(const std::vector<std::string>& argv, std::vector<std::string> env)
 {
+    std::vector<std::string> words = command(argv, &env);
+    if (!env.empty()) {
+        env.insert(env.begin(), "env");
+        words.insert(words.begin(), env.begin(), env.end());
+    }
     std::string line;
-    for (const std::string& word : command(argv)) {
+    for (const std::string& word : words) {
         line += line.empty() ? "'" : " '";
         for (char c : word)
             line += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -18,8 +18,10 @@ bool active();
 // they reach neither the shell nor qemu on this machine.
 std::vector<std::string> command(const std::vector<std::string>& argv, std::vector<std::string>* env = nullptr);
 
-// command(argv) as one line for std::system or popen, each word quoted.
-std::string shell_command(const std::vector<std::string>& argv);
+// command(argv, &env) as one line for std::system, popen or a shell script,
+// each word quoted. `env` holds variables for the program alone: those the
+// emulator does not take go in front through env(1).
+std::string shell_command(const std::vector<std::string>& argv, std::vector<std::string> env = {});
 
 // A path as the emulated program sees it (qemu looks into the sysroot
 // first), as a path on this machine: inside the sysroot when it is there.
