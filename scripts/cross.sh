@@ -3,6 +3,7 @@
 # architecture into build-ARCH/, and with --test runs the tests there under
 # qemu-user:
 #   scripts/cross.sh armel|armhf|arm64 [--test [CTEST-ARGS...]]
+#   scripts/cross.sh armel|armhf|arm64 --game    (the game program alone)
 # Installs what is missing (the cross compiler, qemu-user, CMake), makes the
 # sysroot build-ARCH/sysroot from downloaded packages (scripts/sysroot.sh)
 # and configures with cmake/debian-cross.cmake. --test runs every test but
@@ -15,12 +16,16 @@ case "$arch" in
   armel) compiler=g++-arm-linux-gnueabi ;;
   armhf) compiler=g++-arm-linux-gnueabihf ;;
   arm64) compiler=g++-aarch64-linux-gnu ;;
-  *) echo "usage: scripts/cross.sh armel|armhf|arm64 [--test [CTEST-ARGS...]]" >&2; exit 2 ;;
+  *) echo "usage: scripts/cross.sh armel|armhf|arm64 [--game | --test [CTEST-ARGS...]]" >&2; exit 2 ;;
 esac
 shift
 test=false
+targets=()
 if [[ "${1:-}" == "--test" ]]; then
   test=true
+  shift
+elif [[ "${1:-}" == "--game" ]]; then
+  targets=(--target twinfall)
   shift
 fi
 
@@ -31,7 +36,7 @@ scripts/sysroot.sh "$arch" "$build/sysroot"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake" \
   -DTWINFALL_ARCH="$arch" -DTWINFALL_SYSROOT="$PWD/$build/sysroot" >/dev/null
-cmake --build "$build" -j2
+cmake --build "$build" -j2 "${targets[@]}"
 
 if $test; then
   args=("$@")
