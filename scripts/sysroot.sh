@@ -79,6 +79,9 @@ done < <(find "$root" -path "$apt_dir" -prune -o -type l -print0)
 # the linker searches the sysroot's library folders.
 : >"$root/etc/ld.so.cache"
 
-{ echo "$stamp"; ls "$apt_dir/archives" | grep '\.deb$'; } >"$root/.complete"
+{
+  echo "$stamp"
+  for deb in "$apt_dir"/archives/*.deb; do echo "${deb##*/}"; done
+} >"$root/.complete"
 rm -rf "$apt_dir/archives" "$apt_dir/lists" "$apt_dir"/*.bin
 echo "sysroot $arch: $(du -sh "$root" | cut -f1) in $root"
