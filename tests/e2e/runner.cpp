@@ -113,14 +113,13 @@ std::vector<std::string> environment_without(std::initializer_list<const char*> 
     return env;
 }
 
-namespace {
-
-// "RUNTIME:" when this build's game carries the ASan runtime, else "".
 std::string sanitizer_runtime_first()
 {
     const std::string runtime = TWINFALL_E2E_SANITIZER_RUNTIME;
     return runtime.empty() ? "" : runtime + ":";
 }
+
+namespace {
 
 LogLine parse_line(const std::string& raw)
 {

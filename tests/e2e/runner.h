@@ -22,6 +22,9 @@ std::string library_path(const std::string& sdl);  // the libSDL-1.2.so.0 expect
 // The game binary and the preload library of this build.
 std::string game_binary();
 std::string preload_library();
+// "RUNTIME:" when this build's programs carry the ASan runtime, which must
+// come first in LD_PRELOAD; else "".
+std::string sanitizer_runtime_first();
 
 struct LogLine {
     std::string text;               // without the counters

@@ -59,7 +59,9 @@ TEST(Start, ArgumentsAndLoaderVariablesReachTheProgram)
         // A library of this build: on this machine's own loader (the shell
         // and qemu in front of an emulated program) it would not load, and
         // that loader would complain on standard error.
-        {"both", {"LD_LIBRARY_PATH=" + lib_dir, "LD_PRELOAD=" + preload_library()}, lib_dir, preload_library()},
+        // (A sanitizer build's runtime comes first, as for the game.)
+        {"both", {"LD_LIBRARY_PATH=" + lib_dir, "LD_PRELOAD=" + sanitizer_runtime_first() + preload_library()}, lib_dir,
+         sanitizer_runtime_first() + preload_library()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
