@@ -16,17 +16,7 @@ cd "$(dirname "$0")/.."
 mode="${1:-}"
 packages=(emscripten cmake make pkg-config python3 googletest)
 [[ "$mode" == "--tests" ]] && packages+=(chromium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh "${packages[@]}"
 
 # Debian's emscripten finds its JavaScript modules (its optimizer's) only
 # through NODE_PATH when the machine's node is not Debian's own.

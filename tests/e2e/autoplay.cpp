@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "emulator.h"
 #include "twinfall.h"
 
 namespace e2e {
@@ -38,8 +39,9 @@ std::string solution_lines(const fs::path& root, int first, int last, std::strin
     }
     for (int s = first; s <= last; s++) {
         std::string from = s == first ? "128,96" : "128,128";
-        std::string command = std::string(TWINFALL_STAGEKIT) + " buttons " + std::to_string(s) + " --from " + from +
-                              " --root '" + root.string() + "' 2>&1";
+        std::string command = emulator::shell_command({TWINFALL_STAGEKIT, "buttons", std::to_string(s), "--from", from,
+                                                       "--root", root.string()}) +
+                              " 2>&1";
         FILE* out = popen(command.c_str(), "r");
         if (out == nullptr) {
             error = "cannot run " + command;

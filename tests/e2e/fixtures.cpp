@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "emulator.h"
+
 namespace e2e {
 
 const Cells PUSH_STAGE = board({
@@ -109,7 +111,10 @@ void expect_ended_through_hook(const RunResult& run)
     EXPECT_EQ(run.status, 1) << run.summary();
     const LogLine* lib = run.find("lib ");
     ASSERT_TRUE(lib != nullptr && lib->words.size() == 2) << run.summary();
-    EXPECT_TRUE(fs::equivalent(lib->words[1], library_path(implementation()))) << lib->text;
+    // Under an emulator the game names its libraries by their paths in the
+    // sysroot; compare the files there.
+    EXPECT_TRUE(fs::equivalent(emulator::host_path(lib->words[1]), emulator::host_path(library_path(implementation()))))
+        << lib->text;
     std::vector<std::string> hook;
     for (const LogLine& line : run.log) {
         if (line.starts_with("chdir") || line.starts_with("execl"))

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "emulator.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -111,14 +113,13 @@ std::vector<std::string> environment_without(std::initializer_list<const char*> 
     return env;
 }
 
-namespace {
-
-// "RUNTIME:" when this build's game carries the ASan runtime, else "".
 std::string sanitizer_runtime_first()
 {
     const std::string runtime = TWINFALL_E2E_SANITIZER_RUNTIME;
     return runtime.empty() ? "" : runtime + ":";
 }
+
+namespace {
 
 LogLine parse_line(const std::string& raw)
 {
@@ -184,6 +185,31 @@ std::vector<std::string> game_environment(const RunOptions& options, const std::
 
 }  // namespace
 
+pid_t start_program(const std::vector<std::string>& argv, std::vector<std::string> env, const fs::path& dir,
+                    const fs::path& out_file, const fs::path& err_file, bool host)
+{
+    std::vector<std::string> args = host ? argv : emulator::command(argv, &env);
+    std::vector<char*> arg_ptrs, env_ptrs;
+    for (std::string& a : args)
+        arg_ptrs.push_back(a.data());
+    arg_ptrs.push_back(nullptr);
+    for (std::string& e : env)
+        env_ptrs.push_back(e.data());
+    env_ptrs.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            chdir(dir.c_str()) != 0)
+            _exit(97);
+        execvpe(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
+        _exit(96);
+    }
+    return pid;
+}
+
 RunResult run_game(const RunOptions& options)
 {
     static int run_number = 0;
@@ -198,30 +224,17 @@ RunResult run_game(const RunOptions& options)
         write_file(script, options.script);
     }
     std::vector<std::string> env = game_environment(options, sdl, result.out_dir, script);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
     fs::path out_file = result.out_dir / "stdout.txt", err_file = result.out_dir / "stderr.txt";
 
     auto start = std::chrono::steady_clock::now();
     result.start_us = std::chrono::duration_cast<std::chrono::microseconds>(start.time_since_epoch()).count();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(options.dir.c_str()) != 0)
-            _exit(97);
-        std::vector<char*> argv;
-        for (const std::string& w : options.wrapper)
-            argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(const_cast<char*>(TWINFALL_GAME));
-        argv.push_back(nullptr);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(96);
-    }
+    // A wrapper (valgrind) runs on this machine, so only native builds have
+    // one (test_e2e_valgrind is not built in a cross build).
+    std::vector<std::string> argv = options.wrapper;
+    argv.push_back(TWINFALL_GAME);
+    pid_t pid = options.host_command.empty()
+                    ? start_program(argv, env, options.dir, out_file, err_file)
+                    : start_program(options.host_command, env, options.dir, out_file, err_file, true);
 
     fs::path log = result.out_dir / "log.txt";
     int wstatus = 0;

@@ -4,6 +4,8 @@
 // of the preload library and the saved frames.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -20,6 +22,9 @@ std::string library_path(const std::string& sdl);  // the libSDL-1.2.so.0 expect
 // The game binary and the preload library of this build.
 std::string game_binary();
 std::string preload_library();
+// "RUNTIME:" when this build's programs carry the ASan runtime, which must
+// come first in LD_PRELOAD; else "".
+std::string sanitizer_runtime_first();
 
 struct LogLine {
     std::string text;               // without the counters
@@ -37,6 +42,9 @@ struct RunOptions {
     int timeout_seconds = 300;      // a guard against a hung game, not a test of speed
     std::vector<std::string> env;   // extra NAME=VALUE
     std::vector<std::string> wrapper;  // a program and its arguments to start the game with (valgrind)
+    // Started instead of the game, as a program of this machine (no
+    // emulator in front): one that starts the game itself, a launcher.
+    std::vector<std::string> host_command;
 };
 
 struct RunResult {
@@ -61,6 +69,15 @@ struct RunResult {
 };
 
 RunResult run_game(const RunOptions& options);
+
+// Starts `argv` (the program first) in `dir` with exactly the variables of
+// `env`, standard input from /dev/null, standard output and error into
+// files. A cross build puts its emulator in front (tests/support/emulator.h),
+// so `argv` may start any program of this build, unless `host` says it is a
+// program of this machine; a program without a slash is looked up in PATH.
+// Returns the child's pid.
+pid_t start_program(const std::vector<std::string>& argv, std::vector<std::string> env, const fs::path& dir,
+                    const fs::path& out_file, const fs::path& err_file, bool host = false);
 
 // The lines of a preload library's log.txt.
 std::vector<LogLine> read_log(const fs::path& path);

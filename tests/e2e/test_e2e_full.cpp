@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "autoplay.h"
+#include "emulator.h"
 
 namespace e2e {
 namespace {
@@ -44,7 +45,9 @@ TEST(AutoplayFull, AllSixtyStagesThenStageZeroAgain)
     std::string script = "play " + buttons.string() + "\npress UP\nrelease UP\n" + steps_for(first) +
                          "savefile again\nframe again.bmp\nquit\n";
     RunOptions options;
-    options.timeout_seconds = 3600;
+    // A guard against a hung game. Under qemu the SDL2-based library needs
+    // most of an hour for this run (about 40 ms a flip), so it gets three.
+    options.timeout_seconds = emulator::active() ? 3 * 3600 : 3600;
     RunResult run = play.run(script, options);
     expect_ended_through_hook(run);
     std::vector<Cells> layouts = stage_layouts(play.dir / "stage/classic.ini");

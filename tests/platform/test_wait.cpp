@@ -1,7 +1,9 @@
 // Waiting for input at rest: poll, pause, poll again, until an event comes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "fake_sdl.h"
 #include "wait.h"
@@ -144,6 +146,12 @@ TEST(Wait, APauseStopsTheUnusedTimerSubsystem)
     SDL_Event e;
     wait_event(&e);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_TIMER), 0u);
+    // SDL has joined its thread. Under qemu-user the join returns as soon as
+    // the emulated thread ends, a moment before the emulator's own thread
+    // for it leaves /proc: the count may take that moment to come back.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (thread_count() != threads && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(thread_count(), threads);
 }
 

@@ -140,13 +140,13 @@ bool place_blocks(Rng& rng, Cells& b, const GenParams& p)
 void wall_in_unreachable(Cells& b)
 {
     StageStatics st(b);
-    Mask reach = 0;
+    Mask reach;
     for (int c = 0; c < BOARD_CELLS; c++) {
         if (is_block(b[c]))
             reach |= st.reach[c];
     }
     for (int c = PLAY_FIRST_CELL; c <= PLAY_LAST_CELL; c++) {
-        if (b[c] == CELL_EMPTY && !(reach & cell_bit(c)))
+        if (b[c] == CELL_EMPTY && !reach.test(c))
             b[c] = CELL_WALL;
     }
 }

@@ -12,7 +12,8 @@ namespace stagekit {
 
 namespace {
 
-const Mask ROWS_1_TO_7 = ((static_cast<Mask>(1) << 80) - 1) & ~((static_cast<Mask>(1) << 10) - 1);
+// Every cell but those of row 0.
+const Mask ROWS_1_TO_7 = Mask().set() << BOARD_COLS;
 
 int popcount(unsigned v) { return __builtin_popcount(v); }
 
@@ -23,7 +24,7 @@ StageStatics::StageStatics(const Cells& start)
     for (int c = 0; c < BOARD_CELLS; c++) {
         walls[c] = start[c] == CELL_WALL ? CELL_WALL : CELL_EMPTY;
         if (walls[c] == CELL_WALL)
-            wall_mask |= cell_bit(c);
+            wall_mask.set(c);
     }
     auto open = [&](int c) { return walls[c] != CELL_WALL; };
 
@@ -63,19 +64,19 @@ StageStatics::StageStatics(const Cells& start)
         for (int p = 0; p < BOARD_CELLS; p++) {
             if (dist[p] >= UNREACHABLE)
                 continue;
-            reach[c] |= cell_bit(p);
+            reach[c].set(p);
             int16_t& cc = col_cost[c][col_of(p)];
             cc = std::min<int16_t>(cc, static_cast<int16_t>(dist[p]));
         }
         group_reach[c] = reach[c] & ROWS_1_TO_7;
         for (int p = 0; p < BOARD_CELLS; p++) {
-            if (!(group_reach[c] & cell_bit(p)))
+            if (!group_reach[c].test(p))
                 continue;
-            Mask n = 0;
-            if (col_of(p) > 0) n |= cell_bit(p - 1);
-            if (col_of(p) < BOARD_COLS - 1) n |= cell_bit(p + 1);
-            if (row_of(p) >= 2) n |= cell_bit(p - BOARD_COLS);
-            if (row_of(p) <= 6) n |= cell_bit(p + BOARD_COLS);
+            Mask n;
+            if (col_of(p) > 0) n.set(p - 1);
+            if (col_of(p) < BOARD_COLS - 1) n.set(p + 1);
+            if (row_of(p) >= 2) n.set(p - BOARD_COLS);
+            if (row_of(p) <= 6) n.set(p + BOARD_COLS);
             near[c] |= n & ROWS_1_TO_7;
         }
         for (int x = 0; x < BOARD_COLS - 1; x++)
@@ -148,7 +149,7 @@ int partnerless_block(const Cells& board, const StageStatics& st)
                 continue;
             bool partner = false;
             for (int j = 0; j < kc.count[k] && !partner; j++)
-                partner = j != i && (st.group_reach[kc.cells[k][j]] & st.near[b]) != 0;
+                partner = j != i && (st.group_reach[kc.cells[k][j]] & st.near[b]).any();
             if (!partner)
                 return b;
         }

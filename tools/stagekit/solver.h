@@ -3,6 +3,7 @@
 // pruning and an admissible lower bound.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,9 +12,7 @@
 
 namespace stagekit {
 
-using Mask = unsigned __int128;  // one bit per cell, bit i = cell i
-
-inline Mask cell_bit(int cell) { return static_cast<Mask>(1) << cell; }
+using Mask = std::bitset<BOARD_CELLS>;  // one bit per cell, bit i = cell i
 
 // What the walls of a stage allow, worked out once per stage. Walls never
 // change, so these hold for every state of the stage.
@@ -25,7 +24,7 @@ inline Mask cell_bit(int cell) { return static_cast<Mask>(1) << cell; }
 // supports (a block may stand on them), so every real path is a path here.
 struct StageStatics {
     Cells walls{};                   // the stage with its blocks taken out
-    Mask wall_mask = 0;
+    Mask wall_mask;
     Mask reach[BOARD_CELLS]{};       // cells a block in cell c can ever occupy
     Mask group_reach[BOARD_CELLS]{}; // of those, the ones in rows 1..7 (where groups form)
     Mask near[BOARD_CELLS]{};        // cells in rows 1..7 next to a group_reach cell

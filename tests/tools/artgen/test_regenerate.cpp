@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "art.h"
+#include "emulator.h"
 #include "icon.h"
 #include "image_files.h"
 #include "png_file.h"
@@ -56,8 +58,8 @@ std::string difference(const fs::path& fresh_file, const fs::path& committed_fil
 TEST(Regenerate, CommittedImagesAndIconsMatchTheGeneratorByteForByte)
 {
     TempDir tmp;
-    const std::string cmd = std::string("\"") + ARTGEN_EXE + "\" \"" + tmp.path.string() + "\" --icons \"" +
-                            (tmp.path / "icons").string() + "\" > /dev/null";
+    const std::string cmd = emulator::shell_command({ARTGEN_EXE, tmp.path.string(), "--icons", (tmp.path / "icons").string()}) +
+                            " > /dev/null";
     fs::create_directories(tmp.path / "icons");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const artgen::ArtFile& f : artgen::art_files())
@@ -85,15 +87,18 @@ TEST(Regenerate, UnwritableDirectoryIsReported)
     EXPECT_NE(error.find("title.bmp"), std::string::npos) << error;
 
     TempDir tmp;
-    const std::string cmd = std::string("\"") + ARTGEN_EXE + "\" \"" + (tmp.path / "missing").string() +
-                            "\" > /dev/null 2>&1";
+    const std::string cmd = emulator::shell_command({ARTGEN_EXE, (tmp.path / "missing").string()}) + " > /dev/null 2>&1";
     int status = std::system(cmd.c_str());
-    EXPECT_NE(status, 0);
+    // Status 1 is artgen's own report; a program that could not start at
+    // all (a missing emulator, say) ends with 126 or 127.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
 
     // The images can be written, the icons cannot.
-    const std::string icons = std::string("\"") + ARTGEN_EXE + "\" \"" + tmp.path.string() + "\" --icons \"" +
-                              (tmp.path / "missing").string() + "\" > /dev/null 2>&1";
-    EXPECT_NE(std::system(icons.c_str()), 0);
+    const std::string icons =
+        emulator::shell_command({ARTGEN_EXE, tmp.path.string(), "--icons", (tmp.path / "missing").string()}) +
+        " > /dev/null 2>&1";
+    status = std::system(icons.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
     EXPECT_FALSE(artgen::write_icons((tmp.path / "missing").string(), &error));
     EXPECT_NE(error.find("twinfall-16.png"), std::string::npos) << error;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "boards.h"
+#include "emulator.h"
 #include "stage_io.h"
 #include "test_screen.h"
 
@@ -23,7 +24,7 @@ struct CommandRun {
 CommandRun check(const std::string& root, const std::string& extra = "")
 {
     CommandRun r;
-    std::string command = std::string(STAGEKIT_BINARY) + " check --root " + root + " " + extra + " 2>&1";
+    std::string command = emulator::shell_command({STAGEKIT_BINARY, "check", "--root", root}) + " " + extra + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr)
         return r;

@@ -41,14 +41,14 @@ TEST(Generator, DrawnBoardsAreStartBoardsFromTheirSeed)
             EXPECT_GE(k.second, 2);
         // Every empty cell can be entered by some block.
         StageStatics st(b);
-        Mask reach = 0;
+        Mask reach;
         for (int c = 0; c < BOARD_CELLS; c++) {
             if (is_block(b[c]))
                 reach |= st.reach[c];
         }
         for (int c = PLAY_FIRST_CELL; c <= PLAY_LAST_CELL; c++) {
             if (b[c] == CELL_EMPTY) {
-                EXPECT_TRUE(reach & cell_bit(c)) << board_text(b);
+                EXPECT_TRUE(reach.test(c)) << board_text(b);
             }
         }
     }

@@ -106,8 +106,8 @@ TEST(LowerBound, ColumnCostsGoAroundWalls)
     EXPECT_EQ(st.col_cost[at(1, 5)][5], 4);
     EXPECT_EQ(st.col_cost[at(1, 5)][6], StageStatics::UNREACHABLE);
     // Travel never goes up: the floor block never reaches the ledge.
-    EXPECT_FALSE(st.reach[at(1, 5)] & cell_bit(at(4, 3)));
-    EXPECT_TRUE(st.reach[ledge] & cell_bit(at(1, 5)));
+    EXPECT_FALSE(st.reach[at(1, 5)].test(at(4, 3)));
+    EXPECT_TRUE(st.reach[ledge].test(at(1, 5)));
     EXPECT_EQ(lower_bound(b, st), 2);  // the floor a walks to column 3
 }
 
