@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -47,6 +48,19 @@ void write_file(const fs::path& path, const std::string& bytes)
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+std::string output_of(const std::string& command)
+{
+    std::string text;
+    FILE* out = popen((command + " 2>&1").c_str(), "r");
+    if (out == nullptr)
+        return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        text.append(buffer, n);
+    pclose(out);
+    return text;
 }
 
 TempDir::TempDir(const std::string& name)

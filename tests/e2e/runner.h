@@ -96,5 +96,7 @@ std::vector<std::string> environment_without(std::initializer_list<const char*> 
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& bytes);
+// What a host shell command prints, stdout and stderr together.
+std::string output_of(const std::string& command);
 
 }  // namespace e2e

@@ -19,19 +19,6 @@
 namespace e2e {
 namespace {
 
-std::string output_of(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr)
-        return out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
-        out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 std::vector<std::string> lines(const std::string& text)

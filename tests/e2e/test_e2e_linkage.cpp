@@ -10,19 +10,6 @@
 namespace e2e {
 namespace {
 
-std::string output_of(const std::string& command)
-{
-    std::string text;
-    FILE* out = popen((command + " 2>&1").c_str(), "r");
-    if (out == nullptr)
-        return text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-        text.append(buffer, n);
-    pclose(out);
-    return text;
-}
-
 const char* const WRAPPED[] = {"SDL_PollEvent",     "SDL_Delay", "SDL_Flip", "SDL_SetVideoMode",
                                "SDL_WM_SetCaption", "ppoll",     "chdir",    "execl"};
 
