@@ -20,7 +20,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { launch, openGame, serve, sleep, until } from '../tests/web/browser.mjs';
+import { launch, openGame, pageMetrics, serve, sleep, until } from '../tests/web/browser.mjs';
 
 const WEB = process.env.TWINFALL_WEB_DIR;
 const [what = 'size', ...rest] = process.argv.slice(2);
@@ -92,10 +92,7 @@ async function idle() {
 
   const page = await openGame(browser, server.url, { trace: true });
   await settled(page);
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const metrics = async () =>
-    Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const metrics = await pageMetrics(page);
   const a = await metrics();
   const cpu0 = treeCpuMs(pid);
   const flips0 = await page.evaluate(() => window.twinfallTrace.length);

@@ -98,3 +98,12 @@ export async function until(page, predicate, timeout = 20000, ...args) {
 export function sleep(ms) {
   return new Promise((r) => setTimeout(r, ms));
 }
+
+// Chromium's performance counters of a page (TaskDuration: the main thread's
+// busy seconds; Timestamp: seconds): returns a function that reads them now.
+export async function pageMetrics(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  return async () =>
+    Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+}

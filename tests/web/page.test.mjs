@@ -13,7 +13,7 @@ import { copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { canvasPixels, launch, openGame, serve, sleep, until } from './browser.mjs';
+import { canvasPixels, launch, openGame, pageMetrics, serve, sleep, until } from './browser.mjs';
 
 const WEB = process.env.TWINFALL_WEB_DIR;
 const E2E_RUN = process.env.TWINFALL_E2E_RUN;
@@ -281,10 +281,7 @@ test('without its title the game starts on a black screen and plays, as on the d
 test('at rest the page uses little processor time', async () => {
   const page = await visit();
   await settled(page);
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const metrics = async () =>
-    Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const metrics = await pageMetrics(page);
   const a = await metrics();
   await sleep(3000);
   const b = await metrics();
