@@ -2,7 +2,7 @@
  * push of the held block, a grab or release, a stage change, a restart (after
  * a confirmation) or the panel. Owns the hold state. */
 #include "twinfall.h"
-#include "../platform/wait.h"
+#include "outside.h"
 
 /* A board reload (stage buttons, confirmed restart, won stage) ends the hold:
  * a hold or a blocked flag carried into a fresh layout would let the player
@@ -17,7 +17,7 @@ void end_hold()
 static void redraw_cursor(SDL_Surface* screen, SDL_Surface* image)
 {
     blit_cursor(screen, image);
-    SDL_Flip(screen);
+    show_frame(screen);
 }
 
 /* Sideways step: a cursor move, or with a hold a carry of the cursor cell

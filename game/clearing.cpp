@@ -81,7 +81,7 @@ void animate_vanish(SDL_Surface* screen, SDL_Rect rect, CellCode code)
     for (int f = 0; f < VANISH_FRAMES; f++) {
         SDL_BlitSurface(game.tiles, &game.tile_src, screen, &rect);
         SDL_BlitSurface(game.tiles, &frame, screen, &rect);
-        SDL_Flip(screen);
+        show_frame(screen);
         frame.y = (Sint16)(frame.y + TILE_SIZE);
         SDL_Delay(VANISH_FRAME_DELAY_MS);
     }
@@ -108,7 +108,7 @@ void clear_pairs(SDL_Surface* screen)
             vanish_cell(screen, group.cells[k], group.code);
         blit_cursor(screen, game.cursor_normal);
     }
-    SDL_Flip(screen);
+    show_frame(screen);
 }
 
 /* A won stage moves on to the next one, records the progress and draws it

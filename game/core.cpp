@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include "twinfall.h"
-#include "../platform/input.h"
-#include "../platform/show_me.h"
-#include "../platform/wait.h"
+#include "outside.h"
 
 void return_to_menu()
 {
@@ -80,7 +78,7 @@ SDL_Surface* start_game()
     read_save();
     load_images();
     load_stages();
-    load_solutions();
+    start_aids();
     load_board();
     draw_board(screen, CURSOR_START_X, CURSOR_START_Y);
     return screen;

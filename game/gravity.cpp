@@ -43,8 +43,8 @@ static void animate_fall(SDL_Surface* screen, CellCode code)
         game.fall_rect.y = (Sint16)(game.fall_rect.y + game.anim_step);
         blit_tile(screen, CELL_EMPTY, &game.cell_rect);
         blit_tile(screen, code, &game.fall_rect);
-        SDL_Flip(screen);
-        SDL_Flip(screen);
+        show_frame(screen);
+        show_frame(screen);
         distance += game.anim_step;
     } while (distance <= 31);
 }
@@ -60,5 +60,5 @@ void apply_gravity(SDL_Surface* screen)
         blit_cursor(screen, game.cursor_normal);
         drop_cell(game.board, i);
     }
-    SDL_Flip(screen);
+    show_frame(screen);
 }

@@ -60,7 +60,7 @@ int animate_move(SDL_Surface* screen, int mode, int delta, int dir)
             blit_tile(screen, game.board[game.target_cell], &game.to_rect);
         }
         blit_cursor(screen, game.cursor_normal);
-        SDL_Flip(screen);
+        show_frame(screen);
         travelled += game.anim_step;
     } while (travelled <= 31);
 

@@ -10,6 +10,7 @@
  * lock bracket around a drawing sequence would therefore lose the drawing on
  * exactly the screens that need locking. */
 #include "twinfall.h"
+#include "outside.h"
 
 /* Draw the resting tile of `code` at `place`; only x of tile_src changes. */
 void blit_tile(SDL_Surface* screen, CellCode code, SDL_Rect* place)
@@ -90,11 +91,27 @@ void show_title(SDL_Surface* screen)
     SDL_Surface* title = load_image(TITLE_FILE);
     SDL_FillRect(screen, NULL, 0);
     SDL_BlitSurface(title, NULL, screen, NULL);
+    show_frame(screen);
+}
+
+/* Every frame the game shows goes out here: what the aids draw into it
+ * (nothing unless the settings ask), then the flip. */
+void show_frame(SDL_Surface* screen)
+{
+    frame_extras(screen);
     SDL_Flip(screen);
 }
 
-/* Full redraw: fill, 80 tiles, the normal cursor at (x, y), the overlay. */
+/* Full redraw, shown: fill, 80 tiles, the normal cursor at (x, y), the
+ * overlay. */
 void draw_board(SDL_Surface* screen, int x, int y)
+{
+    paint_board(screen, x, y, game.cursor_normal);
+    show_frame(screen);
+}
+
+/* The full redraw without its flip, with the cursor image given. */
+void paint_board(SDL_Surface* screen, int x, int y, SDL_Surface* cursor)
 {
     game.cursor_rect.x = (Sint16)x;
     game.cursor_rect.y = (Sint16)y;
@@ -111,9 +128,8 @@ void draw_board(SDL_Surface* screen, int x, int y)
             blit_tile(screen, game.board[row * BOARD_COLS + col], &game.draw_rect);
         }
     }
-    blit_cursor(screen, game.cursor_normal);
+    blit_cursor(screen, cursor);
     SDL_BlitSurface(game.overlay, NULL, screen, NULL);
-    SDL_Flip(screen);
 }
 
 /* The panel is filled but not shown: the next flip shows it. The 16-bit

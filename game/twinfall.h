@@ -155,6 +155,23 @@ extern GameState game;
 GameState initial_game_state();
 void load_board();
 
+/* The play state at rest, as the aids keep it to go back to: the board, the
+ * stage, the cursor and the hold. */
+struct PlaySnapshot {
+    Board board;
+    uint32_t current_stage;
+    Sint16 cursor_x;
+    Sint16 cursor_y;
+    int32_t holding;
+    int32_t left_blocked;
+    int32_t right_blocked;
+    int32_t move_delta;
+};
+void take_snapshot(PlaySnapshot* snapshot);
+/* Puts the play state back and shows it with a full redraw (the held cursor
+ * when the snapshot holds a block). */
+void restore_snapshot(SDL_Surface* screen, const PlaySnapshot* snapshot);
+
 /* core.cpp: start-up, the main loop and the exit path. */
 void return_to_menu();
 SDL_Surface* start_game();
@@ -179,6 +196,8 @@ void save_progress();
 void load_images();
 void show_title(SDL_Surface* screen);
 void draw_board(SDL_Surface* screen, int x, int y);
+void paint_board(SDL_Surface* screen, int x, int y, SDL_Surface* cursor);
+void show_frame(SDL_Surface* screen);
 void draw_panel(SDL_Surface* screen);
 void blit_tile(SDL_Surface* screen, CellCode code, SDL_Rect* place);
 void blit_cursor(SDL_Surface* screen, SDL_Surface* image);

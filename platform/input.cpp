@@ -5,8 +5,9 @@
 #include <signal.h>
 
 #include "../game/twinfall.h"
+#include "../aids/aids.h"
+#include "../aids/show_me.h"
 #include "caption.h"
-#include "show_me.h"
 
 struct KeyButton {
     SDLKey key;
@@ -28,7 +29,20 @@ static const KeyButton KEY_BUTTONS[] = {
     { SDLK_TAB, BUTTON_PANEL },
     { SDLK_p, BUTTON_PANEL },
     { SDLK_h, BUTTON_SHOW_ME },
+    { SDLK_u, BUTTON_UNDO },
+    { SDLK_y, BUTTON_REDO },
 };
+
+/* With Ctrl held: Ctrl+Z undoes (Z alone grabs), Ctrl+Shift+Z and Ctrl+Y
+ * redo. Other keys keep their buttons whatever the modifiers. */
+int button_for_keys(SDLKey key, SDLMod mod)
+{
+    if ((mod & KMOD_CTRL) != 0 && key == SDLK_z)
+        return (mod & KMOD_SHIFT) != 0 ? BUTTON_REDO : BUTTON_UNDO;
+    if ((mod & KMOD_CTRL) != 0 && key == SDLK_y)
+        return BUTTON_REDO;
+    return button_for_key(key);
+}
 
 int button_for_key(SDLKey key)
 {
@@ -73,7 +87,7 @@ static int poll_translated(SDL_Event* event)
             event->type = SDL_QUIT;
         return 1;
     }
-    int button = button_for_key(key);
+    int button = button_for_keys(key, event->key.keysym.mod);
     if (button < 0)
         return 1;
     event->type = type == SDL_KEYDOWN ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
@@ -83,14 +97,10 @@ static int poll_translated(SDL_Event* event)
     return 1;
 }
 
-/* Every event the game takes comes through here: the player's first, then
- * show me's. The window title is kept up to date on the way. */
-int poll_event(SDL_Event* event)
+/* The player's events, keys turned into buttons; the window title is kept
+ * up to date on the way. */
+int poll_player_event(SDL_Event* event)
 {
     show_stage_number();
-    while (poll_translated(event)) {
-        if (show_me_sees(event))
-            return 1;
-    }
-    return show_me_next(event);
+    return poll_translated(event);
 }

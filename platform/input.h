@@ -7,13 +7,16 @@
 
 /* SDL_PollEvent with mapped keys turned into joystick button events of
  * joystick 0, and Escape into a quit request. Everything else (a real
- * joystick included) passes unchanged, but for show me's button (8, or H)
- * and the presses that stop a replay; when nothing else is waiting, show
- * me's next button (show_me.h). Keeps the window title up to date
- * (caption.h). */
-int poll_event(SDL_Event* event);
+ * joystick included) passes unchanged. Keeps the window title up to date
+ * (caption.h). The aids take their events from here (poll_event in
+ * game/outside.h). */
+int poll_player_event(SDL_Event* event);
 
 /* The button number of a key, or -1 when the key has none. */
 int button_for_key(SDLKey key);
+
+/* The same with the modifiers held: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the
+ * aids' undo and redo. */
+int button_for_keys(SDLKey key, SDLMod mod);
 
 #endif

@@ -3,8 +3,6 @@
  * signal turned into a quit request) ends the wait at the next poll. */
 #include "wait.h"
 
-#include "input.h"
-
 int wait_event(SDL_Event* event)
 {
     while (!poll_event(event))

@@ -7,9 +7,7 @@
 
 #include <SDL.h>
 
-/* Takes the next event like poll_event, pausing between polls until one
- * arrives. Always returns 1. */
-int wait_event(SDL_Event* event);
+#include "../game/outside.h" /* wait_event, defined in wait.cpp */
 
 /* One idle pause of the platform: gives the processor away until an event
  * may have come. Short enough that a pressed key shows without a noticeable

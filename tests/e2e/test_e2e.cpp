@@ -3,10 +3,12 @@
 // every test runs once under each SDL 1.2 implementation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "fixtures.h"
+#include "show_me.h"
 
 namespace e2e {
 namespace {
@@ -227,6 +229,12 @@ TEST(Progress, WonStageWritesByteZeroAndNothingElse)
 
     auto after = folder_files(play.dir);
     before["data/save.sav"][0] = 2;
+    // The best result of the stage won (one push) goes to a file of its own.
+    char record[32];
+    std::snprintf(record, sizeof record, "%08x 1\n", stage_checksum(WIN_STAGE.data()));
+    ASSERT_EQ(after.count("records.txt"), 1u);
+    EXPECT_EQ(after["records.txt"].substr(after["records.txt"].find('\n') + 1), record);
+    after.erase("records.txt");
     EXPECT_TRUE(after == before) << "a file of the play folder changed beyond byte 0 of data/save.sav";
 }
 

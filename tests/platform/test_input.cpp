@@ -3,6 +3,7 @@
 
 #include "fake_sdl.h"
 #include "input.h"
+#include "outside.h"
 #include "twinfall.h"
 
 namespace {
@@ -42,6 +43,35 @@ TEST(Input, DefaultKeysGiveTheirButtonsOnPressAndRelease)
         ASSERT_TRUE(poll_event(&e));
         EXPECT_EQ(e.type, SDL_JOYBUTTONUP) << SDL_GetKeyName(c.key);
         EXPECT_EQ(e.jbutton.button, c.button) << SDL_GetKeyName(c.key);
+    }
+}
+
+// Undo and redo keys, with and without Ctrl: Ctrl+Z undoes where Z alone
+// grabs. (Through the player's side of the poll: the aids take these
+// buttons themselves.)
+TEST(Input, UndoAndRedoKeysWithTheirModifiers)
+{
+    const struct {
+        SDLKey key;
+        int mod;
+        int button;
+    } cases[] = {
+        {SDLK_u, KMOD_NONE, 9},          {SDLK_y, KMOD_NONE, 16},
+        {SDLK_z, KMOD_LCTRL, 9},         {SDLK_z, KMOD_RCTRL, 9},
+        {SDLK_y, KMOD_LCTRL, 16},        {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, 16},
+        {SDLK_z, KMOD_NONE, BUTTON_GRAB}, {SDLK_z, KMOD_LSHIFT, BUTTON_GRAB},
+        {SDLK_r, KMOD_LCTRL, BUTTON_RESTART},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " mod " + std::to_string(c.mod));
+        fake::reset();
+        SDL_Event down = key_event(SDL_KEYDOWN, c.key);
+        down.key.keysym.mod = SDLMod(c.mod);
+        fake::push(down);
+        SDL_Event e;
+        ASSERT_TRUE(poll_player_event(&e));
+        EXPECT_EQ(e.type, SDL_JOYBUTTONDOWN);
+        EXPECT_EQ(e.jbutton.button, c.button);
     }
 }
 

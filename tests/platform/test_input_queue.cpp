@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "input.h"
+#include "outside.h"
 #include "twinfall.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #include "test_screen.h"
 
+#include "aids.h"
+#include "settings.h"
+#include "records.h"
 #include "show_me.h"
 
 #include <sys/stat.h>
@@ -212,6 +215,9 @@ void reset_game()
     }
     game = initial_game_state();
     show_me = ShowMe();
+    reset_aids();
+    settings = Settings();
+    records = Records();
 }
 
 }  // namespace testscreen

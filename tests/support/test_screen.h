@@ -59,7 +59,7 @@ void put_non_file(const std::filesystem::path& path, NonFile kind);
 // for blocks, "?" for anything else.
 std::string board_text(const CellCode* cells);
 
-// Game state (and show me's) back to its start values; the images it held
+// Game state (and the aids') back to its start values; the images it held
 // are freed.
 void reset_game();
 

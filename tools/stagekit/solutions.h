@@ -1,7 +1,7 @@
 // The solutions file the game's "show me" plays (stage/classic.sol): for
 // each stage, the checksum of its cells as the game loads them and the
 // buttons of its fewest-push solution, pressed after a restart (the cursor
-// then stands on column 4, row 4). Read by the game (platform/show_me.h).
+// then stands on column 4, row 4). Read by the game (aids/show_me.h).
 #pragma once
 
 #include <string>

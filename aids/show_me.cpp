@@ -138,6 +138,19 @@ void load_solutions()
         parse_solutions(text, size, &show_me);
 }
 
+int solution_pushes(uint32_t stage)
+{
+    if (!show_me.loaded || stage >= STAGE_COUNT || stage_checksum(game.stages[stage]) != show_me.checksum[stage])
+        return -1;
+    int pushes = 0;
+    for (int i = 1; i < show_me.length[stage]; i++) {
+        char letter = show_me.buttons[stage][i];
+        if (show_me.buttons[stage][i - 1] == 'G' && (letter == 'L' || letter == 'R'))
+            pushes++;
+    }
+    return pushes;
+}
+
 /* (Uint32: a browser's SDL numbers its event types above 255.) */
 static void make_button_event(SDL_Event* event, Uint32 type, int button)
 {
@@ -185,6 +198,9 @@ int show_me_sees(const SDL_Event* event)
     }
     if (show_me.playing && press) {
         show_me.playing = 0;
+        /* Its restart asked for but not confirmed: the game would wait for
+         * an answer the player cannot see was asked. */
+        show_me.cancel_due = show_me.confirming;
         return 0;
     }
     if (event->type == SDL_JOYBUTTONDOWN)
@@ -194,6 +210,12 @@ int show_me_sees(const SDL_Event* event)
 
 int show_me_next(SDL_Event* event)
 {
+    if (show_me.cancel_due) {
+        show_me.cancel_due = 0;
+        make_button_event(event, SDL_JOYBUTTONDOWN, BUTTON_PANEL);
+        follow_confirmation(BUTTON_PANEL);
+        return 1;
+    }
     if (!show_me.playing)
         return 0;
     if (show_me.release_due >= 0) {

@@ -2,7 +2,7 @@
 // player would press the buttons, played through the main-loop pass.
 #include <gtest/gtest.h>
 
-#include "input.h"
+#include "outside.h"
 #include "play_support.h"
 #include "show_me.h"
 

@@ -2,7 +2,10 @@
  * player would press it. Button 8 (START on the handheld, H on a keyboard)
  * restarts the stage as a confirmed restart does and then feeds the
  * solution's buttons, each press when the board is at rest. Any key or
- * button the player presses stops it; the board is then the player's.
+ * button the player presses stops it; the board is then the player's. A
+ * press that comes while the game still asks to confirm show me's restart
+ * cancels that restart, as the panel button would, so the board stays as it
+ * stood.
  *
  * The solutions come from "stage/classic.sol", written by the stage kit:
  *
@@ -43,6 +46,7 @@ struct ShowMe {
     int next;                                    /* next solution button */
     int release_due;                             /* button whose release comes next, or -1 */
     int confirming;                              /* the game waits to confirm a restart */
+    int cancel_due;                              /* a stop left a restart to cancel */
 };
 
 extern ShowMe show_me;
@@ -60,13 +64,17 @@ int parse_solutions(const char* text, long size, ShowMe* into);
 /* The button a solution letter stands for, or -1. */
 int solution_button(char letter);
 
+/* The pushes of the stage's solution (a grab followed by a step sideways),
+ * or -1 without one. */
+int solution_pushes(uint32_t stage);
+
 /* What poll_event does with each event it takes: returns 0 when show me
  * swallowed it (its own button, or a press that stops a replay), else 1.
  * It also follows the restart confirmation the game is in. */
 int show_me_sees(const SDL_Event* event);
 
-/* The replay's next button event, when one is due now; returns 0 when
- * none is. */
+/* The replay's next button event, when one is due now (or the panel press
+ * that cancels the restart of a stopped replay); returns 0 when none is. */
 int show_me_next(SDL_Event* event);
 
 #endif

@@ -1,0 +1,177 @@
+/* The aids' glue: every event the game takes passes here (poll_event), and
+ * every frame it shows (frame_extras). See aids.h for the rules. */
+#include "aids.h"
+
+#include <string.h>
+
+#include "../game/outside.h"
+#include "../platform/input.h"
+#include "history.h"
+#include "records.h"
+#include "settings.h"
+#include "show_me.h"
+
+Aids aids;
+
+void reset_aids()
+{
+    memset(&aids, 0, sizeof aids);
+    for (int s = 0; s < STAGE_COUNT; s++)
+        aids.par[s] = -1;
+    history_clear();
+}
+
+void start_aids()
+{
+    reset_aids();
+    load_settings();
+    load_solutions();
+    for (int s = 0; s < STAGE_COUNT; s++)
+        aids.par[s] = solution_pushes((uint32_t)s);
+    load_records();
+    aids.hud_on = settings.hud && hud_load();
+    aids.stage = game.current_stage;
+}
+
+/* The pushes shown now: those at the latest rest and those since (a carry
+ * counts from its first frame). */
+static int pushes_now()
+{
+    return (aids.restarted ? 0 : aids.pushes) + aids.step_pushes;
+}
+
+void hud_line(HudLine* line)
+{
+    uint32_t stage = game.current_stage < STAGE_COUNT ? game.current_stage : 0;
+    line->stage = stage;
+    line->pushes = pushes_now();
+    line->best = record_best(stage_checksum(game.stages[stage]));
+    line->par = aids.par[stage];
+    line->stuck = 0;
+}
+
+void frame_extras(SDL_Surface* screen)
+{
+    if (!aids.hud_on)
+        return;
+    HudLine line;
+    hud_line(&line);
+    hud_draw(screen, &line);
+}
+
+/* A new stage in play (a stage button, or a win): a new history. */
+static void begin_stage()
+{
+    history_clear();
+    aids.stage = game.current_stage;
+    aids.have_rest = 0;
+    aids.pushes = 0;
+    aids.step_pushes = 0;
+    aids.restarted = 0;
+    aids.stage_button = 0;
+    aids.waiting_action = 0;
+    aids.helped = show_me.playing;
+}
+
+/* What the game made of the events since the last look: a push that moved
+ * its block, a won or changed stage, a step come to rest. */
+static void look()
+{
+    if (show_me.playing)
+        aids.helped = 1;
+    if (game.current_stage != aids.stage || aids.stage_button) {
+        if (!aids.stage_button && !aids.helped) {
+            note_win(stage_checksum(game.stages[aids.stage]), pushes_now());
+        }
+        begin_stage();
+    }
+    if (!board_at_rest(game.board))
+        return;
+    PlaySnapshot now;
+    take_snapshot(&now);
+    if (aids.have_rest
+        && (aids.restarted || aids.step_pushes > 0 || memcmp(now.board, aids.rest.board, sizeof now.board) != 0)) {
+        int before = aids.pushes;
+        aids.pushes = (aids.restarted ? 0 : aids.pushes) + aids.step_pushes;
+        history_add(&aids.rest, &now, before, aids.pushes);
+    }
+    aids.restarted = 0;
+    aids.step_pushes = 0;
+    aids.rest = now;
+    aids.have_rest = 1;
+}
+
+/* Undo or redo at rest: the play state of the step's one end, redrawn. */
+static void act(int button)
+{
+    const HistoryStep* step = button == BUTTON_UNDO ? history_undo() : history_redo();
+    if (step == NULL)
+        return;
+    const PlaySnapshot* to = button == BUTTON_UNDO ? &step->before : &step->after;
+    restore_snapshot(SDL_GetVideoSurface(), to);
+    aids.pushes = button == BUTTON_UNDO ? step->pushes_before : step->pushes_after;
+    aids.rest = *to;
+}
+
+static int is_press(const SDL_Event* event, int button)
+{
+    return event->type == SDL_JOYBUTTONDOWN && event->jbutton.button == button;
+}
+
+/* Whether the game, handed this sideways button now, carries the held
+ * block: its own conditions for a step with a hold, and its push rule. */
+static int will_push(int button)
+{
+    int delta = button == BUTTON_LEFT ? -1 : 1;
+    int edge = button == BUTTON_LEFT ? CURSOR_MIN_X : CURSOR_MAX_X;
+    int blocked = button == BUTTON_LEFT ? game.left_blocked : game.right_blocked;
+    int cell = (game.cursor_rect.y / TILE_SIZE) * BOARD_COLS + game.cursor_rect.x / TILE_SIZE;
+    return game.holding == 1 && game.cursor_rect.x != edge && blocked == 0 && push_allowed(game.board, cell, delta);
+}
+
+/* An event on its way to the game: what the aids must know of it. */
+static void hand_over(const SDL_Event* event, int was_confirming)
+{
+    if (event->type != SDL_JOYBUTTONDOWN)
+        return;
+    int button = event->jbutton.button;
+    if ((button == BUTTON_LEFT || button == BUTTON_RIGHT) && !was_confirming && will_push(button))
+        aids.step_pushes++;
+    if (button == BUTTON_RESTART && was_confirming) {
+        aids.restarted = 1;
+        aids.helped = show_me.playing;
+    }
+    if ((button == BUTTON_PREV_STAGE || button == BUTTON_NEXT_STAGE) && !was_confirming)
+        aids.stage_button = 1;
+}
+
+int poll_event(SDL_Event* event)
+{
+    look();
+    int at_rest = board_at_rest(game.board);
+    if (aids.waiting_action != 0 && at_rest && !show_me.confirming) {
+        act(aids.waiting_action);
+        aids.waiting_action = 0;
+    }
+    while (poll_player_event(event)) {
+        int was_confirming = show_me.confirming;
+        if (!show_me_sees(event))
+            continue;
+        if (is_press(event, BUTTON_UNDO) || is_press(event, BUTTON_REDO)) {
+            if (show_me.confirming)
+                continue; /* the restart question comes first */
+            if (at_rest)
+                act(event->jbutton.button);
+            else
+                aids.waiting_action = event->jbutton.button;
+            continue;
+        }
+        hand_over(event, was_confirming);
+        return 1;
+    }
+    int was_confirming = show_me.confirming;
+    if (!show_me_next(event))
+        return 0;
+    hand_over(event, was_confirming);
+    return 1;
+}

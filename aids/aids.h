@@ -1,0 +1,51 @@
+/* The player aids around the game: undo and redo, the push counter and the
+ * records, show me, the settings and the display. They take the player's
+ * events (platform/input.h), watch what the game does with them, and define
+ * the calls the game makes outward (game/outside.h) but for wait_event.
+ *
+ * A step is a push that moved a block, with all that follows from it, or a
+ * confirmed restart; it is recorded when the board has come to rest. Undo
+ * and redo act when the board is at rest and the game is not asking to
+ * confirm a restart; pressed while anything moves, the latest of them waits
+ * for rest. The history and the counter belong to the stage in play: a stage
+ * button or a win clears them.
+ *
+ * A win counts as a record unless show me pressed a button in that attempt
+ * (since the stage began or the player's last confirmed restart): help is
+ * progress, not a record. Undo and redo do not spoil a record: the pushes
+ * counted are those of the winning line. */
+#ifndef TWINFALL_AIDS_H
+#define TWINFALL_AIDS_H
+
+#include "../game/twinfall.h"
+#include "hud.h"
+
+enum {
+    BUTTON_UNDO = 9,  /* SELECT on the handheld; U, Ctrl+Z */
+    BUTTON_REDO = 16  /* Y, Ctrl+Y, Ctrl+Shift+Z */
+};
+
+struct Aids {
+    int hud_on;                 /* the settings want it and its image loaded */
+    int par[STAGE_COUNT];       /* fewest pushes, from the solutions; -1 */
+
+    uint32_t stage;             /* the stage the history belongs to */
+    PlaySnapshot rest;          /* the play state at the latest rest */
+    int have_rest;
+    int pushes;                 /* this attempt's pushes, at `rest` */
+    int step_pushes;            /* pushes handed to the game since `rest` */
+    int restarted;              /* a confirmed restart since `rest` */
+    int stage_button;           /* a stage button since the last look */
+    int helped;                 /* show me pressed a button in this attempt */
+    int waiting_action;         /* undo or redo pressed while not at rest, or 0 */
+};
+
+extern Aids aids;
+
+/* The aids as at start-up, before the files are read. */
+void reset_aids();
+
+/* What the display shows now. */
+void hud_line(HudLine* line);
+
+#endif

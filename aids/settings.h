@@ -1,0 +1,26 @@
+/* The player's settings: "twinfall.ini" in the play folder, read at
+ * start-up. "key = value" lines; "#" starts a comment. Keys:
+ *
+ *   hud = on | off     the display in the picture (default off)
+ *
+ * A missing file leaves every default. An unknown key, a bad value or a
+ * line without "=" gets one line on stderr and is ignored. */
+#ifndef TWINFALL_SETTINGS_H
+#define TWINFALL_SETTINGS_H
+
+#define SETTINGS_FILE "twinfall.ini"
+
+struct Settings {
+    int hud;
+};
+
+extern Settings settings;
+
+/* The defaults, then SETTINGS_FILE when there is one. */
+void load_settings();
+
+/* Reads a settings file's text over `into`; returns how many lines were
+ * ignored (each reported on stderr). */
+int parse_settings(const char* text, long size, Settings* into);
+
+#endif
