@@ -221,6 +221,36 @@ TEST_F(ShowMeTest, APlayersPressStopsTheReplay)
     }
 }
 
+// A press of the player's that comes while the game asks to confirm show
+// me's own restart (between its two restart presses) stops the replay and
+// cancels that restart, as the panel button does: the game stops asking,
+// and the board and cursor stay the player's.
+TEST_F(ShowMeTest, StopBetweenItsRestartPressesCancelsTheRestart)
+{
+    load(solutions_text());
+    game.board[45] = 4;  // the player's own change, which a restart would undo
+    const Cells played = game_board();
+    // Show me has pressed RESTART once and the game now asks.
+    show_me.playing = 1;
+    show_me.stage = 3;
+    show_me.restarts = 1;
+    show_me.confirming = 1;
+    show_me.release_due = BUTTON_RESTART;
+    fake::push(down(BUTTON_UP));  // the player's press
+    EXPECT_EQ(restart_prompt(screen), 0);
+    EXPECT_FALSE(show_me.playing);
+    EXPECT_EQ(show_me.confirming, 0);
+    EXPECT_EQ(text(game_board()), text(played));
+    EXPECT_EQ(game.cursor_rect.x, CURSOR_START_X);
+    EXPECT_EQ(game.cursor_rect.y, CURSOR_START_Y);
+    EXPECT_TRUE(fake::rec.events.empty());
+
+    // The game takes the player's buttons again at once.
+    fake::push(down(BUTTON_LEFT));
+    run_until([] { return false; }, 2);
+    EXPECT_EQ(game.cursor_rect.x, CURSOR_START_X - TILE_SIZE);
+}
+
 // Without solutions for the stage in play, H does nothing and the game goes
 // on as before: no file, a file that does not read, a file for other stages.
 TEST_F(ShowMeTest, WithoutAMatchingSolutionShowMeDoesNothing)

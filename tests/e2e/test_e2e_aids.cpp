@@ -1,0 +1,71 @@
+// The player aids through the real game binary: a wrong push undone leaves
+// the stage and the save as if it had never been made, and a press that
+// stops show me between its two restart presses leaves the board the
+// player's.
+#include <gtest/gtest.h>
+
+#include "autoplay.h"
+#include "fixtures.h"
+#include "pictures.h"
+
+namespace e2e {
+namespace {
+
+std::string save_at(int stage) { return std::string(1, char(stage)) + std::string("\x00\x02\x00\x00", 4); }
+
+// Stage 1 of the test stages is won by one push right from the start
+// cursor. The same stage with a wrong push first (left: the block falls a
+// row), undone with button 9: the block is held again where it was, the
+// push right wins, and the save, the delays of the win and the next stage's
+// picture are those of the run without the wrong push.
+TEST(Undo, WrongPushUndoneEndsAsWithoutIt)
+{
+    PlayFolder straight_play("straight", test_stages(), save_at(1));
+    RunResult straight = straight_play.run("press GRAB\nrelease GRAB\npress RIGHT\nrelease RIGHT\nsettle\n"
+                                           "savefile won\nframe next.bmp\nquit\n");
+    expect_ended_through_hook(straight);
+
+    PlayFolder undo_play("undo", test_stages(), save_at(1));
+    RunResult undo = undo_play.run("press GRAB\nrelease GRAB\npress LEFT\nrelease LEFT\nsettle\nframe wrong.bmp\n"
+                                   "press 9\nrelease 9\nwait 2\nframe undone.bmp\n"
+                                   "press RIGHT\nrelease RIGHT\nsettle\nsavefile won\nframe next.bmp\nquit\n");
+    expect_ended_through_hook(undo);
+
+    Cells wrong = WIN_STAGE;
+    std::swap(wrong[34], wrong[53]);  // the block at column 4, row 3 pushed left and fallen two rows
+    EXPECT_EQ(frame_diff(undo, "wrong.bmp", board_picture(undo_play.images, wrong, 96, 96)), "");
+
+    Canvas held(undo_play.images);
+    held.fill_white();
+    for (int i = 0; i < 80; i++) held.tile(WIN_STAGE[i], 0, i % 10 * 32, i / 10 * 32);
+    held.cursor(128, 96, true);
+    held.overlay();
+    EXPECT_EQ(frame_diff(undo, "undone.bmp", held.pic), "");
+
+    EXPECT_EQ(saved(straight, "won"), "2 0 2 0 0");
+    EXPECT_EQ(saved(undo, "won"), saved(straight, "won"));
+    EXPECT_EQ(undo_play.save_bytes(), straight_play.save_bytes());
+    EXPECT_EQ(frame_diff(straight, "next.bmp", board_picture(straight_play.images, OTHER_STAGE, 128, 128)), "");
+    EXPECT_EQ(frame_diff(undo, "next.bmp", board_picture(undo_play.images, OTHER_STAGE, 128, 128)), "");
+}
+
+// Show me asks for its restart; the player's press comes before show me
+// confirms it (a poll without a scripted event lets show me's first restart
+// press through). The replay stops, the restart is cancelled as the panel
+// button cancels it, and the player's next step moves the cursor at once.
+TEST(ShowMeStop, StoppedBetweenItsRestartPressesTheBoardIsThePlayers)
+{
+    PlayFolder play("show-me-restart", save_at(12));
+    RunResult run = play.run("press 8\nrelease 8\nwait 1\npress UP\nrelease UP\nwait 20\n"
+                             "press LEFT\nrelease LEFT\nsettle\nframe end.bmp\nsavefile end\nquit\n");
+    expect_ended_through_hook(run);
+    const LogLine* end = run.find("end ");
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->words.back(), "delays=5x16") << "only the player's step left";
+    std::vector<Cells> layouts = stage_layouts(source_root() / "stage/classic.ini");
+    EXPECT_EQ(frame_diff(run, "end.bmp", board_picture(play.images, layouts[12], 96, 96)), "");
+    EXPECT_EQ(saved(run, "end"), "12 0 2 0 0");
+}
+
+}  // namespace
+}  // namespace e2e
