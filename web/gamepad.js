@@ -6,13 +6,18 @@
 // handheld's (web/sdl_browser.js keeps it closed).
 (function() {
   // Standard layout: 0 bottom face button, 1 right, 3 top, 4 and 5 the
-  // shoulder buttons, 8 select/back, 9 start, 12 to 15 the direction pad.
+  // shoulder buttons, 6 and 7 the triggers, 8 select/back, 9 start, 12 to
+  // 15 the direction pad. (Select/back was the page's restart before the
+  // handheld's SELECT became undo; it stays restart here, and the triggers
+  // undo and redo.)
   var KEYS = {
     0: ['Space', ' ', 32],        // grab
     1: ['KeyX', 'x', 88],         // release
     3: ['Tab', 'Tab', 9],         // panel
     4: ['PageUp', 'PageUp', 33],  // previous stage
     5: ['PageDown', 'PageDown', 34],  // next stage
+    6: ['KeyU', 'u', 85],         // undo
+    7: ['KeyY', 'y', 89],         // redo
     8: ['KeyR', 'r', 82],         // restart
     9: ['KeyH', 'h', 72],         // show me (START, as on the handheld)
     12: ['ArrowUp', 'ArrowUp', 38],
