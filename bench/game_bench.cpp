@@ -9,12 +9,16 @@
 //   game_bench startup [--runs N]   exec to the flip of the first board
 //   game_bench memory [--last N]    heap allocations after the first board,
 //                                   game code and SDL apart, and peak RSS
+//   game_bench undo [--rounds N]    from an undo or redo press to its flip,
+//                                   against the game's own full redraw (a
+//                                   stage button) in the same run
 //   --screen WxHxD                  the Xvfb screen (default 1920x1080x24)
 //
 // The set-ups: classic SDL 1.2 on the dummy video driver (run as the tests
 // run the game), and classic SDL and the SDL2-based SDL 1.2 under Xvfb with
 // a window manager, started by scripts/play.sh as a player starts it.
 // Ratios are measured in one run and reported as min/median/max.
+#include <SDL.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -405,14 +409,64 @@ int memory(int argc, char** argv, const fs::path& work)
     return 0;
 }
 
+// From each press (its event taken by SDL_PollEvent) to the end of the next
+// flip, in ms, for the presses numbered [from, to) among all presses.
+Stats press_to_flip(const Probe& p, size_t from, size_t to)
+{
+    Stats ms;
+    size_t press = 0;
+    for (size_t i = 0; i < p.stamps.size(); i++) {
+        if (p.stamps[i].kind != 'e' || p.stamps[i].value != SDL_JOYBUTTONDOWN)
+            continue;
+        if (press >= from && press < to) {
+            for (size_t j = i + 1; j < p.stamps.size(); j++) {
+                if (p.stamps[j].kind == 'f') {
+                    ms.values.push_back(double(p.stamps[j].t1 - p.stamps[i].t0) / 1000.0);
+                    break;
+                }
+            }
+        }
+        press++;
+    }
+    return ms;
+}
+
+// Stage 0 restarted (a step), then undo and redo in turns, then the
+// previous-stage button at stage 0, which reloads and redraws the board the
+// game's own way. Each press comes when the board is at rest.
+int undo(int argc, char** argv, const fs::path& work)
+{
+    const int rounds = option(argc, argv, "--rounds", 100);
+    std::string script = "press RESTART\nrelease RESTART\npress RESTART\nrelease RESTART\nsettle\n";
+    for (int i = 0; i < rounds; i++)
+        script += "press 9\nrelease 9\nwait 1\npress 16\nrelease 16\nwait 1\n";
+    for (int i = 0; i < rounds; i++)
+        script += "press PREV\nrelease PREV\nwait 1\n";
+    script += "quit\n";
+    std::printf("undo: from the press to the end of its flip, ms, min / median / max; %d rounds\n", rounds);
+    for (const char* setup : SETUPS) {
+        Outcome o = run_setup(setup, script, true, work);
+        const size_t first = 2, aids_end = first + 2 * size_t(rounds), end = aids_end + size_t(rounds);
+        Stats aids = press_to_flip(o.probe, first, aids_end);
+        Stats redraw = press_to_flip(o.probe, aids_end, end);
+        Stats ratio;
+        for (size_t i = 0; i < aids.values.size() && i / 2 < redraw.values.size(); i++)
+            ratio.values.push_back(aids.values[i] / redraw.values[i / 2]);
+        std::printf("%-14s undo/redo %s; stage button %s; ratio %s\n", setup, aids.text(3).c_str(),
+                    redraw.text(3).c_str(), ratio.text(2).c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<int(int, char**, const fs::path&)>> commands = {
-        {"pace", pace}, {"idle", idle}, {"startup", startup}, {"memory", memory}};
+        {"pace", pace}, {"idle", idle}, {"startup", startup}, {"memory", memory}, {"undo", undo}};
     if (argc < 2 || commands.count(argv[1]) == 0) {
-        std::fprintf(stderr, "usage: game_bench pace|idle|startup|memory [options]\n");
+        std::fprintf(stderr, "usage: game_bench pace|idle|startup|memory|undo [options]\n");
         return 2;
     }
     for (int i = 2; i + 1 < argc; i++) {

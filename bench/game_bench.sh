@@ -4,6 +4,7 @@
 #   bench/game_bench.sh idle    [--seconds S] [--screen WxHxD]
 #   bench/game_bench.sh startup [--runs N]
 #   bench/game_bench.sh memory  [--last N] [--screen WxHxD]
+#   bench/game_bench.sh undo    [--rounds N] [--screen WxHxD]
 # It installs what is missing and builds the game, the tools and the
 # benchmark into build/ first (scripts/setup.sh --tests). Run it on an
 # otherwise idle machine: the figures are wall times and processor shares.
