@@ -2,6 +2,8 @@
 // board, cursor, hold, push counter and screen come out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "aids.h"
 #include "history.h"
 #include "outside.h"
@@ -181,6 +183,37 @@ TEST_F(UndoTest, StageChangeClearsTheHistory)
     play({BUTTON_UNDO});
     expect_seen(back, "nothing to undo");
     EXPECT_EQ(redraws(), 0);
+}
+
+// While the game asks to confirm a restart, undo does nothing: the
+// question comes first, and the panel button still cancels it.
+TEST_F(UndoTest, UndoWaitsOutTheRestartQuestion)
+{
+    start(SLIDE_STAGE);
+    play({BUTTON_GRAB, BUTTON_RIGHT});
+    const Seen pushed = seen();
+    fake::reset();
+    play({BUTTON_RESTART, BUTTON_UNDO, BUTTON_PANEL});
+    expect_seen(pushed, "the restart cancelled, nothing undone");
+    EXPECT_EQ(redraws(), 1) << "only the panel button's redraw";
+    EXPECT_EQ(history.done, 1);
+}
+
+// The count shown goes up with the push's first frame, not when the board
+// has come to rest.
+TEST_F(UndoTest, CountShownFromThePushsFirstFrame)
+{
+    start(SLIDE_STAGE);
+    play({BUTTON_GRAB});
+    std::vector<int> shown;
+    fake::rec.on_flip = [&](SDL_Surface*) { shown.push_back(pushes()); };
+    play({BUTTON_RIGHT});
+    fake::rec.on_flip = nullptr;
+    // The pass's own flip before it takes the button, then the 16 frames of
+    // the carry and every flip after them.
+    ASSERT_GT(shown.size(), 17u);
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(std::count(shown.begin() + 1, shown.end(), 1), int(shown.size()) - 1);
 }
 
 // At the start of a stage undo and redo do nothing at all.
