@@ -33,11 +33,20 @@ void start_aids()
     aids.stage = game.current_stage;
 }
 
-/* The pushes shown now: those at the latest rest and those since (a carry
- * counts from its first frame). */
-static int pushes_now()
+/* The pushes of the attempt: those at the latest rest and those since (a
+ * carry counts from its first frame). */
+static int attempt_pushes()
 {
     return (aids.restarted ? 0 : aids.pushes) + aids.step_pushes;
+}
+
+/* The pushes shown now: none yet on a stage the game has just drawn (won,
+ * or a stage button), before the aids have had a look at it. */
+static int pushes_now()
+{
+    if (game.current_stage != aids.stage || aids.stage_button)
+        return 0;
+    return attempt_pushes();
 }
 
 void hud_line(HudLine* line)
@@ -80,9 +89,8 @@ static void look()
     if (show_me.playing)
         aids.helped = 1;
     if (game.current_stage != aids.stage || aids.stage_button) {
-        if (!aids.stage_button && !aids.helped) {
-            note_win(stage_checksum(game.stages[aids.stage]), pushes_now());
-        }
+        if (!aids.stage_button && !aids.helped)
+            note_win(stage_checksum(game.stages[aids.stage]), attempt_pushes());
         begin_stage();
     }
     if (!board_at_rest(game.board))
@@ -138,7 +146,9 @@ static void hand_over(const SDL_Event* event, int was_confirming)
     if ((button == BUTTON_LEFT || button == BUTTON_RIGHT) && !was_confirming && will_push(button))
         aids.step_pushes++;
     if (button == BUTTON_RESTART && was_confirming) {
+        /* pushes made since the last rest belong to the attempt given up */
         aids.restarted = 1;
+        aids.step_pushes = 0;
         aids.helped = show_me.playing;
     }
     if ((button == BUTTON_PREV_STAGE || button == BUTTON_NEXT_STAGE) && !was_confirming)

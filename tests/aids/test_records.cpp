@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -234,8 +235,20 @@ TEST_F(WinTest, PlayedWinIsARecordWithItsPushes)
     EXPECT_EQ(line.par, 1);
     EXPECT_EQ(line.best, -1);
     // A wrong push, its undo, then the right one: one push counted.
+    std::vector<int> shown;
+    fake::rec.on_flip = [&](SDL_Surface*) {
+        HudLine now;
+        hud_line(&now);
+        shown.push_back(now.pushes);
+    };
     play_until_won({down(BUTTON_LEFT), down(BUTTON_GRAB), down(BUTTON_LEFT), down(BUTTON_UNDO), down(BUTTON_RIGHT)});
+    fake::rec.on_flip = nullptr;
     EXPECT_EQ(record_best(stage_checksum(game.stages[3])), 1);
+    // The next stage's first picture (the full redraw after the vanish)
+    // shows no pushes.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 0);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 1), shown.end());
     EXPECT_NE(dir.read(RECORDS_FILE).find("1\n"), std::string::npos);
     hud_line(&line);
     EXPECT_EQ(line.stage, 4u);
