@@ -14,10 +14,10 @@ namespace {
 std::string save_at(int stage) { return std::string(1, char(stage)) + std::string("\x00\x02\x00\x00", 4); }
 
 // Stage 1 of the test stages is won by one push right from the start
-// cursor. The same stage with a wrong push first (left: the block falls a
-// row), undone with button 9: the block is held again where it was, the
-// push right wins, and the save, the delays of the win and the next stage's
-// picture are those of the run without the wrong push.
+// cursor. The same stage with a wrong push first (left: the block falls two
+// rows), undone with button 9: the block is held again where it was, the
+// push right wins, and the save, the next stage's picture and the record
+// (one push) are those of the run without the wrong push.
 TEST(Undo, WrongPushUndoneEndsAsWithoutIt)
 {
     PlayFolder straight_play("straight", test_stages(), save_at(1));
@@ -45,6 +45,10 @@ TEST(Undo, WrongPushUndoneEndsAsWithoutIt)
     EXPECT_EQ(saved(straight, "won"), "2 0 2 0 0");
     EXPECT_EQ(saved(undo, "won"), saved(straight, "won"));
     EXPECT_EQ(undo_play.save_bytes(), straight_play.save_bytes());
+    // The win counts one push either way: the undone push is not counted.
+    ASSERT_TRUE(fs::exists(straight_play.dir / "records.txt"));
+    EXPECT_EQ(read_file(undo_play.dir / "records.txt"), read_file(straight_play.dir / "records.txt"));
+    EXPECT_NE(read_file(undo_play.dir / "records.txt").find(" 1\n"), std::string::npos);
     EXPECT_EQ(frame_diff(straight, "next.bmp", board_picture(straight_play.images, OTHER_STAGE, 128, 128)), "");
     EXPECT_EQ(frame_diff(undo, "next.bmp", board_picture(undo_play.images, OTHER_STAGE, 128, 128)), "");
 }
