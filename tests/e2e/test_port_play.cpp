@@ -1,0 +1,174 @@
+// The PortMaster port played through its own launcher (label port), under
+// qemu-aarch64 in a stand-in of the port manager's environment that this test
+// builds in a temporary folder:
+//   home/.local/share/PortMaster/  the control folder: a control.txt whose
+//       variables and functions (get_controls, pm_platform_helper, pm_finish)
+//       are simple stand-ins that write down their calls, the firmware's
+//       mod_TestOS.txt, and a gptokeyb that writes down how it was called;
+//   roms/ports/  the zip unpacked, as a player installs it by hand.
+// The device's SDL 2 is the arm64 sysroot's (Debian 12's). The game must load
+// the port's own SDL 1.2, show the first board, win stage 0 and save under the
+// port's conf/, and nothing outside the game folder may change.
+//
+// This machine has no binfmt_misc to start an ARM program, so in the
+// unpacked copy twinfall.aarch64 is a script that writes down its
+// environment and starts the real program (twinfall.aarch64.elf beside it)
+// under the build's emulator with the preload library. Everything else is
+// the port's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "autoplay.h"
+#include "emulator.h"
+#include "fixtures.h"
+#include "pictures.h"
+#include "port_files.h"
+
+namespace e2e::port {
+namespace {
+
+const char kMapping[] = "19000000010000000100000000010000,Stand-in pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,";
+
+std::string environment_value(const std::string& env, const std::string& name)
+{
+    for (const std::string& line : lines(env))
+        if (line.rfind(name + "=", 0) == 0)
+            return line.substr(name.size() + 1);
+    return "<unset>";
+}
+
+struct StandIn {
+    TempDir tmp{"port-play"};
+    fs::path root = tmp.path / "device";  // everything the launcher may see
+    fs::path record = tmp.path / "record";  // what the stand-ins write down
+    fs::path control = root / "home/.local/share/PortMaster";
+    fs::path ports = root / "roms/ports";
+    fs::path gamedir = ports / "twinfall";
+
+    StandIn()
+    {
+        fs::create_directories(control);
+        fs::create_directories(ports);
+        fs::create_directories(record);
+        const std::string rec = record.string();
+        write_file(control / "control.txt",
+                   "# Stand-in of the port manager's control.txt.\n"
+                   "directory=\"" + (root / "roms").string().substr(1) + "\"\n"
+                   "CFW_NAME=TestOS\nDEVICE_NAME=TestDevice\nDEVICE_ARCH=aarch64\n"
+                   "DISPLAY_WIDTH=640\nDISPLAY_HEIGHT=480\nESUDO=\"\"\nESUDOKILL=\"-1\"\n"
+                   "GPTOKEYB=\"$ESUDO $controlfolder/gptokeyb $ESUDOKILL\"\n"
+                   "get_controls() { echo get_controls >>'" + rec + "/calls'; sdl_controllerconfig='" + kMapping + "'; }\n"
+                   "pm_platform_helper() { echo \"pm_platform_helper $*\" >>'" + rec + "/calls'; }\n"
+                   "pm_finish() { echo pm_finish >>'" + rec + "/calls'; }\n");
+        write_file(control / "mod_TestOS.txt", "echo mod_TestOS >>'" + rec + "/calls'\n");
+        write_file(control / "gptokeyb", "#!/bin/sh\necho \"$@\" >'" + rec + "/gptokeyb.args'\nenv >'" + rec +
+                                             "/gptokeyb.env'\n");
+        fs::permissions(control / "gptokeyb", fs::perms::owner_all);
+        EXPECT_EQ(output_of("unzip -q " + quoted(zip_file()) + " -d " + quoted(ports)), "");
+        fs::create_directories(root / "home");
+
+        const fs::path game = gamedir / "twinfall.aarch64";
+        fs::rename(game, gamedir / "twinfall.aarch64.elf");
+        write_file(game, "#!/bin/sh\nenv >'" + rec + "/game.env'\nexec " +
+                             emulator::shell_command({(gamedir / "twinfall.aarch64.elf").string()},
+                                                     {"LD_PRELOAD=" + preload_library()}) +
+                             " \"$@\"\n");
+        fs::permissions(game, fs::perms::owner_all);
+    }
+};
+
+TEST(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderConf)
+{
+    StandIn device;
+    ASSERT_TRUE(fs::exists(device.ports / "Twinfall.sh"));
+    std::string error;
+    std::string solution = solution_lines(device.gamedir, 0, 0, error);
+    ASSERT_FALSE(solution.empty()) << error;
+    write_file(device.tmp.path / "stage0.buttons", solution);
+    const auto outside_before = snapshot(device.root, "roms/ports/twinfall");
+    const auto game_files_before = snapshot(device.gamedir);
+
+    RunOptions options;
+    options.dir = device.tmp.path / "start";
+    fs::create_directories(options.dir);
+    options.script = "play " + (device.tmp.path / "stage0.buttons").string() + "\nquit\n";
+    options.host_command = {"/bin/bash", (device.ports / "Twinfall.sh").string()};
+    options.env = {"LD_PRELOAD=", "TWINFALL_GAME=", "TWINFALL_DATA=", "TWINFALL_PLAY_DIR=", "XDG_DATA_HOME=",
+                   "HOME=" + (device.root / "home").string()};
+    RunResult run = run_game(options);
+
+    ASSERT_TRUE(run.exited) << run.summary();
+    EXPECT_EQ(run.status, 0) << "pm_finish ends the launcher\n" << run.summary();
+    // The port's own SDL 1.2 was the one loaded.
+    const LogLine* lib = run.find("lib ");
+    ASSERT_TRUE(lib != nullptr && lib->words.size() == 2) << run.summary();
+    EXPECT_TRUE(fs::equivalent(emulator::host_path(lib->words[1]), device.gamedir / "libs.aarch64/libSDL-1.2.so.0"))
+        << lib->text;
+    // The first board, then stage 0 won from the stage kit's solution.
+    expect_stages_played(run, stage_layouts(device.gamedir / "stage/classic.ini"),
+                         load_images(device.gamedir / "data"), 0, 0, "0 2 0 0");
+    EXPECT_NE(run.find("end "), nullptr) << run.summary();
+
+    // The save is in the port's conf/; the shipped default stays as it was.
+    EXPECT_EQ(read_file(device.gamedir / "conf/twinfall/data/save.sav"), std::string("\1\0\2\0\0", 5));
+    EXPECT_EQ(read_file(device.gamedir / "data/save.sav.default"), read_file(port_dir() / "twinfall/data/save.sav.default"));
+    EXPECT_TRUE(fs::is_regular_file(device.gamedir / "log.txt"));
+    // Nothing outside the game folder changed, and inside it only conf/ and
+    // the log are new.
+    EXPECT_EQ(differences(outside_before, snapshot(device.root, "roms/ports/twinfall")), "");
+    auto game_files_after = snapshot(device.gamedir);
+    game_files_after.erase(std::remove_if(game_files_after.begin(), game_files_after.end(),
+                                          [](const auto& file) {
+                                              return file.first == "log.txt" || file.first == "conf" ||
+                                                     file.first.rfind("conf/", 0) == 0;
+                                          }),
+                           game_files_after.end());
+    EXPECT_EQ(differences(game_files_before, game_files_after), "");
+
+    // The port manager's functions, in the order of its conventions.
+    EXPECT_EQ(lines(read_file(device.record / "calls")),
+              (std::vector<std::string>{"mod_TestOS", "get_controls",
+                                        "pm_platform_helper " + (device.gamedir / "twinfall.aarch64").string(),
+                                        "pm_finish"}));
+    // gptokeyb: the game's process name and our mapping, with the device's
+    // pad mapping and nothing that hides the pad from it.
+    EXPECT_EQ(read_file(device.record / "gptokeyb.args"),
+              "-1 twinfall.aarch64 -c " + (device.gamedir / "twinfall.gptk").string() + "\n");
+    const std::string keys_env = read_file(device.record / "gptokeyb.env");
+    EXPECT_EQ(environment_value(keys_env, "SDL_GAMECONTROLLERCONFIG"), kMapping);
+    EXPECT_EQ(environment_value(keys_env, "SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT"), "<unset>");
+    // The game: its SDL 1.2 first on the library path, sharp scaling, the
+    // pad left out of its joysticks, the save under conf/.
+    const std::string game_env = read_file(device.record / "game.env");
+    EXPECT_EQ(environment_value(game_env, "LD_LIBRARY_PATH").rfind((device.gamedir / "libs.aarch64:").string(), 0), 0u)
+        << environment_value(game_env, "LD_LIBRARY_PATH");
+    EXPECT_EQ(environment_value(game_env, "SDL12COMPAT_SCALE_METHOD"), "nearest");
+    EXPECT_EQ(environment_value(game_env, "SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT"), "0x0000/0x0000");
+    EXPECT_EQ(environment_value(game_env, "SDL_GAMECONTROLLERCONFIG"), kMapping);
+    EXPECT_EQ(environment_value(game_env, "XDG_DATA_HOME"), (device.gamedir / "conf").string());
+}
+
+// The game folder's launcher is the game's one launcher, unchanged, and the
+// pad's mapping gives every key the game knows.
+TEST(PortPlay, GameFolderCarriesTheOneLauncherAndMapsThePadToTheGamesKeys)
+{
+    EXPECT_EQ(read_file(port_dir() / "twinfall/twinfall"), read_file(source_root() / "dist/twinfall"));
+    std::map<std::string, std::string> mapping;
+    for (const std::string& line : lines(read_file(port_dir() / "twinfall/twinfall.gptk"))) {
+        size_t eq = line.find(" = ");
+        ASSERT_NE(eq, std::string::npos) << line;
+        EXPECT_TRUE(mapping.emplace(line.substr(0, eq), line.substr(eq + 3)).second) << "twice: " << line;
+    }
+    std::set<std::string> keys;
+    for (const auto& [button, key] : mapping)
+        keys.insert(key);
+    for (const char* key : {"up", "down", "left", "right", "space", "backspace", "r", "pageup", "pagedown", "tab", "h",
+                            "u", "y", "n"})
+        EXPECT_EQ(keys.count(key), 1u) << key << " has no button";
+}
+
+}  // namespace
+}  // namespace e2e::port
