@@ -15,7 +15,7 @@
 # pixels. --test then cross-builds arm64 (scripts/cross.sh) and runs the
 # port's tests (ctest label port): the layout, the ELF files, and the port
 # played through its launcher in a stand-in of the port manager's
-# environment under qemu-aarch64.
+# environment under qemu-aarch64 and qemu-arm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=false
@@ -131,5 +131,7 @@ echo "$out/twinfall.zip: $(du -k "$zip_file" | cut -f1) KiB, min_glibc $min_glib
 
 if $test; then
   scripts/cross.sh arm64 --target test_port
+  # The armhf device's run takes that build's emulator and preload library.
+  scripts/cross.sh armhf --target twinfall_e2e_preload
   ctest --test-dir build-arm64 --output-on-failure -L port
 fi

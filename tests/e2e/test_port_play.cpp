@@ -1,20 +1,22 @@
-// The PortMaster port played through its own launcher (label port), under
-// qemu-aarch64 in a stand-in of the port manager's environment that this test
-// builds in a temporary folder:
+// The PortMaster port played through its own launcher (label port), as an
+// aarch64 device under qemu-aarch64 and as an armhf one under qemu-arm, in a
+// stand-in of the port manager's environment that this test builds in a
+// temporary folder:
 //   home/.local/share/PortMaster/  the control folder: a control.txt whose
 //       variables and functions (get_controls, pm_platform_helper, pm_finish)
 //       are simple stand-ins that write down their calls, the firmware's
 //       mod_TestOS.txt, and a gptokeyb that writes down how it was called;
 //   roms/ports/  the zip unpacked, as a player installs it by hand.
-// The device's SDL 2 is the arm64 sysroot's (Debian 12's). The game must load
-// the port's own SDL 1.2, show the first board, win stage 0 and save under the
-// port's conf/, and nothing outside the game folder may change.
+// The device's SDL 2 is the architecture's Debian 12 sysroot's. The game must
+// load the port's own SDL 1.2, show the first board, win stage 0 and save
+// under the port's conf/, and nothing outside the game folder may change.
 //
 // This machine has no binfmt_misc to start an ARM program, so in the
-// unpacked copy twinfall.aarch64 is a script that writes down its
-// environment and starts the real program (twinfall.aarch64.elf beside it)
-// under the build's emulator with the preload library. Everything else is
-// the port's own.
+// unpacked copy twinfall.ARCH is a script that writes down its environment
+// and starts the real program (twinfall.ARCH.elf beside it) under an
+// emulator with the preload library: for aarch64 this build's, for armhf
+// the armhf cross build's (build-armhf/emulator and its preload library,
+// which scripts/port.sh --test builds). Everything else is the port's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +42,17 @@ std::string environment_value(const std::string& env, const std::string& name)
     return "<unset>";
 }
 
+// The shell command that starts the ARM program `elf` of a device of `arch`
+// (DEVICE_ARCH) under its emulator, with the preload library.
+std::string start_command(const std::string& arch, const fs::path& elf)
+{
+    if (arch == "aarch64")
+        return emulator::shell_command({elf.string()}, {"LD_PRELOAD=" + preload_library()});
+    const fs::path armhf = fs::path(TWINFALL_PORT_ARMHF_BUILD);
+    return "'" + (armhf / "emulator").string() + "' -E 'LD_PRELOAD=" +
+           (armhf / "tests/e2e/libtwinfall_e2e_preload.so").string() + "' '" + elf.string() + "'";
+}
+
 struct StandIn {
     TempDir tmp{"port-play"};
     fs::path root = tmp.path / "device";  // everything the launcher may see
@@ -47,8 +60,9 @@ struct StandIn {
     fs::path control = root / "home/.local/share/PortMaster";
     fs::path ports = root / "roms/ports";
     fs::path gamedir = ports / "twinfall";
+    std::string arch;
 
-    StandIn()
+    explicit StandIn(const std::string& device_arch) : arch(device_arch)
     {
         fs::create_directories(control);
         fs::create_directories(ports);
@@ -57,7 +71,7 @@ struct StandIn {
         write_file(control / "control.txt",
                    "# Stand-in of the port manager's control.txt.\n"
                    "directory=\"" + (root / "roms").string().substr(1) + "\"\n"
-                   "CFW_NAME=TestOS\nDEVICE_NAME=TestDevice\nDEVICE_ARCH=aarch64\n"
+                   "CFW_NAME=TestOS\nDEVICE_NAME=TestDevice\nDEVICE_ARCH=" + arch + "\n"
                    "DISPLAY_WIDTH=640\nDISPLAY_HEIGHT=480\nESUDO=\"\"\nESUDOKILL=\"-1\"\n"
                    "GPTOKEYB=\"$ESUDO $controlfolder/gptokeyb $ESUDOKILL\"\n"
                    "get_controls() { echo get_controls >>'" + rec + "/calls'; sdl_controllerconfig='" + kMapping + "'; }\n"
@@ -70,19 +84,19 @@ struct StandIn {
         EXPECT_EQ(output_of("unzip -q " + quoted(zip_file()) + " -d " + quoted(ports)), "");
         fs::create_directories(root / "home");
 
-        const fs::path game = gamedir / "twinfall.aarch64";
-        fs::rename(game, gamedir / "twinfall.aarch64.elf");
-        write_file(game, "#!/bin/sh\nenv >'" + rec + "/game.env'\nexec " +
-                             emulator::shell_command({(gamedir / "twinfall.aarch64.elf").string()},
-                                                     {"LD_PRELOAD=" + preload_library()}) +
-                             " \"$@\"\n");
+        const fs::path game = gamedir / ("twinfall." + arch), elf = gamedir / ("twinfall." + arch + ".elf");
+        fs::rename(game, elf);
+        write_file(game, "#!/bin/sh\nenv >'" + rec + "/game.env'\nexec " + start_command(arch, elf) + " \"$@\"\n");
         fs::permissions(game, fs::perms::owner_all);
     }
 };
 
-TEST(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderConf)
+class PortPlay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderConf)
 {
-    StandIn device;
+    StandIn device(GetParam());
+    const std::string arch = device.arch;
     ASSERT_TRUE(fs::exists(device.ports / "Twinfall.sh"));
     std::string error;
     std::string solution = solution_lines(device.gamedir, 0, 0, error);
@@ -105,7 +119,7 @@ TEST(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderCon
     // The port's own SDL 1.2 was the one loaded.
     const LogLine* lib = run.find("lib ");
     ASSERT_TRUE(lib != nullptr && lib->words.size() == 2) << run.summary();
-    EXPECT_TRUE(fs::equivalent(emulator::host_path(lib->words[1]), device.gamedir / "libs.aarch64/libSDL-1.2.so.0"))
+    EXPECT_TRUE(fs::equivalent(emulator::host_path(lib->words[1]), device.gamedir / ("libs." + arch) / "libSDL-1.2.so.0"))
         << lib->text;
     // The first board, then stage 0 won from the stage kit's solution.
     expect_stages_played(run, stage_layouts(device.gamedir / "stage/classic.ini"),
@@ -131,19 +145,19 @@ TEST(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderCon
     // The port manager's functions, in the order of its conventions.
     EXPECT_EQ(lines(read_file(device.record / "calls")),
               (std::vector<std::string>{"mod_TestOS", "get_controls",
-                                        "pm_platform_helper " + (device.gamedir / "twinfall.aarch64").string(),
+                                        "pm_platform_helper " + (device.gamedir / ("twinfall." + arch)).string(),
                                         "pm_finish"}));
     // gptokeyb: the game's process name and our mapping, with the device's
     // pad mapping and nothing that hides the pad from it.
     EXPECT_EQ(read_file(device.record / "gptokeyb.args"),
-              "-1 twinfall.aarch64 -c " + (device.gamedir / "twinfall.gptk").string() + "\n");
+              "-1 twinfall." + arch + " -c " + (device.gamedir / "twinfall.gptk").string() + "\n");
     const std::string keys_env = read_file(device.record / "gptokeyb.env");
     EXPECT_EQ(environment_value(keys_env, "SDL_GAMECONTROLLERCONFIG"), kMapping);
     EXPECT_EQ(environment_value(keys_env, "SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT"), "<unset>");
     // The game: its SDL 1.2 first on the library path, sharp scaling, the
     // pad left out of its joysticks, the save under conf/.
     const std::string game_env = read_file(device.record / "game.env");
-    EXPECT_EQ(environment_value(game_env, "LD_LIBRARY_PATH").rfind((device.gamedir / "libs.aarch64:").string(), 0), 0u)
+    EXPECT_EQ(environment_value(game_env, "LD_LIBRARY_PATH").rfind((device.gamedir / ("libs." + arch + ":")).string(), 0), 0u)
         << environment_value(game_env, "LD_LIBRARY_PATH");
     EXPECT_EQ(environment_value(game_env, "SDL12COMPAT_SCALE_METHOD"), "nearest");
     EXPECT_EQ(environment_value(game_env, "SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT"), "0x0000/0x0000");
@@ -151,9 +165,12 @@ TEST(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderCon
     EXPECT_EQ(environment_value(game_env, "XDG_DATA_HOME"), (device.gamedir / "conf").string());
 }
 
+INSTANTIATE_TEST_SUITE_P(Devices, PortPlay, ::testing::Values("aarch64", "armhf"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
 // The game folder's launcher is the game's one launcher, unchanged, and the
 // pad's mapping gives every key the game knows.
-TEST(PortPlay, GameFolderCarriesTheOneLauncherAndMapsThePadToTheGamesKeys)
+TEST(PortFiles, GameFolderCarriesTheOneLauncherAndMapsThePadToTheGamesKeys)
 {
     EXPECT_EQ(read_file(port_dir() / "twinfall/twinfall"), read_file(source_root() / "dist/twinfall"));
     std::map<std::string, std::string> mapping;
