@@ -26,7 +26,7 @@ case "${1:-}" in
 esac
 
 scripts/install-packages.sh cmake make pkg-config g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user \
-  zip unzip jq imagemagick
+  zip unzip jq imagemagick shellcheck
 
 out=build-port
 declare -A triplet=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)

@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2154 # directory, DEVICE_ARCH, GPTOKEYB, ...: control.txt's
 # Twinfall for PortMaster: sets up the port manager's environment (its
 # control folder, the pad's keys through gptokeyb, the port's own SDL 1.2,
 # the save under the port's conf/) and hands over to the game's own launcher,
@@ -16,13 +17,15 @@ else
   controlfolder="/roms/ports/PortMaster"
 fi
 
+# shellcheck source=/dev/null # the device's own files
 source "$controlfolder/control.txt"
+# shellcheck source=/dev/null
 [ -f "$controlfolder/mod_${CFW_NAME}.txt" ] && source "$controlfolder/mod_${CFW_NAME}.txt"
 get_controls
 
 GAMEDIR="/$directory/ports/twinfall"
 cd "$GAMEDIR" || exit 2
-> "$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
+: >"$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
 
 # The save, the records and the settings stay in the port's own folder.
 export XDG_DATA_HOME="$GAMEDIR/conf"

@@ -45,9 +45,10 @@ TEST(PortLayout, NamesAndFilesFollowThePortsRepository)
     for (const std::string& file : top)
         EXPECT_EQ(allowed.count(file), 1u) << "stray file " << file;
 
-    // The launcher: bash reads it, and it is executable.
+    // The launcher: bash reads it, shellcheck finds nothing, it is executable.
     const fs::path launcher = dir / launchers[0];
     EXPECT_EQ(output_of("bash -n " + quoted(launcher) + " && echo readable"), "readable\n");
+    EXPECT_EQ(output_of("shellcheck -s bash " + quoted(launcher) + " && echo clean"), "clean\n");
     EXPECT_EQ(read_file(launcher).rfind("#!/bin/bash\n", 0), 0u);
     struct stat st;
     ASSERT_EQ(stat(launcher.c_str(), &st), 0);

@@ -125,6 +125,11 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     expect_stages_played(run, stage_layouts(device.gamedir / "stage/classic.ini"),
                          load_images(device.gamedir / "data"), 0, 0, "0 2 0 0");
     EXPECT_NE(run.find("end "), nullptr) << run.summary();
+    // The port's screenshot is that first board, twice its size, pixel for
+    // pixel (ImageMagick counts the pixels that differ).
+    EXPECT_EQ(output_of("convert " + quoted(run.out_dir / "stage00.bmp") + " -scale 200% png:- | compare -metric AE " +
+                        quoted(port_dir() / "screenshot.png") + " - null: 2>&1"),
+              "0");
 
     // The save is in the port's conf/; the shipped default stays as it was.
     EXPECT_EQ(read_file(device.gamedir / "conf/twinfall/data/save.sav"), std::string("\1\0\2\0\0", 5));
