@@ -41,6 +41,20 @@ export SDL12COMPAT_SYNC_TO_VBLANK=0
 $GPTOKEYB "twinfall.${DEVICE_ARCH}" -c "$GAMEDIR/twinfall.gptk" &
 pm_platform_helper "$GAMEDIR/twinfall.${DEVICE_ARCH}"
 
+# FAT and exFAT cards, common on muOS and Knulli, hold no symbolic links, and
+# the game's launcher links the shipped images and stages into the play
+# folder. On such a card they are copied there instead, afresh at every start
+# so that an updated port reaches them; the launcher keeps the files it finds.
+play_dir="$XDG_DATA_HOME/twinfall"
+mkdir -p "$play_dir/data"
+rm -f "$play_dir/.link-test"
+if ! ln -s . "$play_dir/.link-test" 2>/dev/null; then
+  cp "$GAMEDIR"/data/*.bmp "$play_dir/data/"
+  rm -rf "$play_dir/stage"
+  cp -R "$GAMEDIR/stage" "$play_dir/stage"
+fi
+rm -f "$play_dir/.link-test"
+
 # The game also reads joystick 0 itself. Left visible, the pad would act
 # twice (as gptokeyb's key and as its own button, numbered as the device
 # pleases), so the game alone is told to ignore every game controller but a
@@ -51,6 +65,6 @@ pm_platform_helper "$GAMEDIR/twinfall.${DEVICE_ARCH}"
 # one, before the port's own on the library path.
 SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT=0x0000/0x0000 TWINFALL_CLASSIC_SDL=1 \
   TWINFALL_DATA="$GAMEDIR" TWINFALL_GAME="$GAMEDIR/twinfall.${DEVICE_ARCH}" \
-  TWINFALL_PLAY_DIR="$XDG_DATA_HOME/twinfall" "$GAMEDIR/twinfall"
+  TWINFALL_PLAY_DIR="$play_dir" "$GAMEDIR/twinfall"
 
 pm_finish

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "autoplay.h"
@@ -91,12 +93,30 @@ struct StandIn {
     }
 };
 
-class PortPlay : public ::testing::TestWithParam<std::string> {};
+// A device: its DEVICE_ARCH, and whether its card holds symbolic links
+// (FAT and exFAT do not: there a stand-in ln refuses -s).
+struct Device {
+    std::string arch;
+    bool links;
+    friend void PrintTo(const Device& device, std::ostream* out) { *out << device.arch << (device.links ? "" : " without links"); }
+};
+
+class PortPlay : public ::testing::TestWithParam<Device> {};
 
 TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderConf)
 {
-    StandIn device(GetParam());
+    StandIn device(GetParam().arch);
     const std::string arch = device.arch;
+    const bool links = GetParam().links;
+    std::string path = "PATH=" + std::string(std::getenv("PATH"));
+    if (!links) {
+        fs::create_directories(device.tmp.path / "no-links");
+        write_file(device.tmp.path / "no-links/ln",
+                   "#!/bin/sh\nfor a; do [ \"$a\" = -s ] && { echo 'ln: Operation not permitted' >&2; exit 1; }; done\n"
+                   "exec /bin/ln \"$@\"\n");
+        fs::permissions(device.tmp.path / "no-links/ln", fs::perms::owner_all);
+        path = "PATH=" + (device.tmp.path / "no-links").string() + ":" + std::getenv("PATH");
+    }
     ASSERT_TRUE(fs::exists(device.ports / "Twinfall.sh"));
     std::string error;
     std::string solution = solution_lines(device.gamedir, 0, 0, error);
@@ -111,7 +131,7 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     options.script = "play " + (device.tmp.path / "stage0.buttons").string() + "\nquit\n";
     options.host_command = {"/bin/bash", (device.ports / "Twinfall.sh").string()};
     options.env = {"LD_PRELOAD=", "TWINFALL_GAME=", "TWINFALL_DATA=", "TWINFALL_PLAY_DIR=", "XDG_DATA_HOME=",
-                   "HOME=" + (device.root / "home").string()};
+                   "HOME=" + (device.root / "home").string(), path};
     RunResult run = run_game(options);
 
     ASSERT_TRUE(run.exited) << run.summary();
@@ -135,6 +155,14 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     EXPECT_EQ(read_file(device.gamedir / "conf/twinfall/data/save.sav"), std::string("\1\0\2\0\0", 5));
     EXPECT_EQ(read_file(device.gamedir / "data/save.sav.default"), read_file(port_dir() / "twinfall/data/save.sav.default"));
     EXPECT_TRUE(fs::is_regular_file(device.gamedir / "log.txt"));
+    // The play folder's images and stages: links to the game folder's, or
+    // on a card without links copies of them.
+    const fs::path play = device.gamedir / "conf/twinfall";
+    for (const char* file : {"data/block1.bmp", "stage"})
+        EXPECT_EQ(fs::is_symlink(play / file), links) << file;
+    EXPECT_EQ(read_file(play / "stage/classic.ini"), read_file(device.gamedir / "stage/classic.ini"));
+    EXPECT_EQ(read_file(play / "data/block1.bmp"), read_file(device.gamedir / "data/block1.bmp"));
+    EXPECT_FALSE(fs::exists(play / ".link-test"));
     // Nothing outside the game folder changed, and inside it only conf/ and
     // the log are new.
     EXPECT_EQ(differences(outside_before, snapshot(device.root, "roms/ports/twinfall")), "");
@@ -170,8 +198,11 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     EXPECT_EQ(environment_value(game_env, "XDG_DATA_HOME"), (device.gamedir / "conf").string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, PortPlay, ::testing::Values("aarch64", "armhf"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Devices, PortPlay,
+                         ::testing::Values(Device{"aarch64", true}, Device{"armhf", true}, Device{"aarch64", false}),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                             return info.param.arch + (info.param.links ? "" : "_without_links");
+                         });
 
 // The game folder's launcher is the game's one launcher, unchanged, and the
 // pad's mapping gives every key the game knows.
