@@ -86,6 +86,22 @@ TEST(PortLayout, ManifestNamesThePortItsItemsAndItsAttributes)
     EXPECT_TRUE(std::regex_match(manifest(".attr.min_glibc"), std::regex("2\\.[0-9]+")));
 }
 
+// gameinfo.xml: the firmware's menu entry names the launcher, and its picture
+// lies in the game folder once the zip is unpacked (the release tooling puts
+// the screenshot there).
+TEST(PortLayout, GameInfoNamesTheLauncherAndAPictureInTheGameFolder)
+{
+    const std::string xml = read_file(port_dir() / "gameinfo.xml");
+    std::smatch path, image, name;
+    ASSERT_TRUE(std::regex_search(xml, path, std::regex("<path>\\./([^<]+)</path>"))) << xml;
+    EXPECT_TRUE(fs::is_regular_file(port_dir() / path[1].str())) << path[1];
+    EXPECT_EQ(path[1].str(), "Twinfall.sh");
+    ASSERT_TRUE(std::regex_search(xml, image, std::regex("<image>\\./twinfall/([^<]+)</image>"))) << xml;
+    EXPECT_TRUE(fs::is_regular_file(port_dir() / image[1].str())) << image[1];
+    ASSERT_TRUE(std::regex_search(xml, name, std::regex("<name>([^<]+)</name>"))) << xml;
+    EXPECT_EQ(name[1].str(), manifest(".attr.title"));
+}
+
 TEST(PortLayout, ScreenshotIsFourToThreeAndAtLeast640x480)
 {
     std::string png = read_file(port_dir() / "screenshot.png");
