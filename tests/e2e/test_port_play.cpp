@@ -193,6 +193,7 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     EXPECT_EQ(environment_value(game_env, "LD_LIBRARY_PATH").rfind((device.gamedir / ("libs." + arch + ":")).string(), 0), 0u)
         << environment_value(game_env, "LD_LIBRARY_PATH");
     EXPECT_EQ(environment_value(game_env, "SDL12COMPAT_SCALE_METHOD"), "nearest");
+    EXPECT_EQ(environment_value(game_env, "SDL12COMPAT_SYNC_TO_VBLANK"), "0");
     EXPECT_EQ(environment_value(game_env, "SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT"), "0x0000/0x0000");
     EXPECT_EQ(environment_value(game_env, "SDL_GAMECONTROLLERCONFIG"), kMapping);
     EXPECT_EQ(environment_value(game_env, "XDG_DATA_HOME"), (device.gamedir / "conf").string());
