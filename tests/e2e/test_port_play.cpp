@@ -220,7 +220,7 @@ TEST(PortFiles, GameFolderCarriesTheOneLauncherAndMapsThePadToTheGamesKeys)
     for (const auto& [button, key] : mapping)
         keys.insert(key);
     for (const char* key : {"up", "down", "left", "right", "space", "backspace", "r", "pageup", "pagedown", "tab", "h",
-                            "u", "y", "n"})
+                            "u", "y", "n", "esc"})
         EXPECT_EQ(keys.count(key), 1u) << key << " has no button";
 }
 
