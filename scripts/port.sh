@@ -99,7 +99,7 @@ jq -n --arg glibc "$min_glibc" '{
     desc: "A single-screen tile puzzle game: push blocks sideways, let them fall, and make two equal blocks touch so that they vanish. 60 stages; show me plays a stage'"'"'s best solution.",
     inst: "Ready to run: the game and its stages are included.",
     genres: ["puzzle"],
-    image: null,
+    image: {},
     rtr: true,
     exp: false,
     runtime: null,

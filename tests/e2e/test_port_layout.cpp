@@ -83,6 +83,7 @@ TEST(PortLayout, ManifestNamesThePortItsItemsAndItsAttributes)
         EXPECT_EQ(kGenres.count(genre), 1u) << genre;
     EXPECT_EQ(lines(manifest(".attr.arch[]")), (std::vector<std::string>{"aarch64", "armhf"}));
     EXPECT_EQ(manifest(".attr.rtr"), "true");
+    EXPECT_EQ(manifest(".attr.image | type"), "object");
     EXPECT_TRUE(std::regex_match(manifest(".attr.min_glibc"), std::regex("2\\.[0-9]+")));
 }
 
