@@ -107,6 +107,10 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
 {
     StandIn device(GetParam().arch);
     const std::string arch = device.arch;
+    if (arch == "armhf") {
+        ASSERT_TRUE(fs::exists(fs::path(TWINFALL_PORT_ARMHF_BUILD) / "tests/e2e/libtwinfall_e2e_preload.so"))
+            << "no armhf preload library: scripts/port.sh --test builds it";
+    }
     const bool links = GetParam().links;
     std::string path = "PATH=" + std::string(std::getenv("PATH"));
     if (!links) {
