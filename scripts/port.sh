@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Makes the PortMaster port: build-port/ports/twinfall/ in the layout of the
+# ports repository, and build-port/twinfall.zip packed from it as the port
+# manager's release tooling packs a port:
+#   scripts/port.sh [--test]
+# The game programs (twinfall.aarch64, twinfall.armhf) are built with
+# Debian 12's cross compilers against Debian 11's C library
+# (cmake/old-libc-cross.cmake, sysroots build-port/sysroot-ARCH from
+# scripts/sysroot.sh ARCH DIR bullseye). Each architecture's libSDL-1.2.so.0
+# is Debian 12's SDL2-based SDL 1.2 (libsdl1.2-compat), taken from the
+# sysroot scripts/cross.sh uses (build-ARCH/sysroot). port.json's min_glibc is
+# measured: the highest GLIBC version that any shipped ELF file needs. The
+# screenshot is the game's first board, drawn by the real game on the dummy
+# driver (the arm64 cross build's e2e_run, under qemu), scaled 2x with sharp
+# pixels. --test then cross-builds arm64 (scripts/cross.sh) and runs the
+# port's tests (ctest label port): the layout, the ELF files, and the port
+# played through its launcher in a stand-in of the port manager's
+# environment under qemu-aarch64 and qemu-arm.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+test=false
+case "${1:-}" in
+  --test) test=true ;;
+  "") ;;
+  *) echo "usage: scripts/port.sh [--test]" >&2; exit 2 ;;
+esac
+
+scripts/install-packages.sh cmake make pkg-config g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user \
+  zip unzip jq imagemagick shellcheck
+
+out=build-port
+declare -A triplet=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)
+declare -A port_arch=([arm64]=aarch64 [armhf]=armhf)
+for arch in arm64 armhf; do
+  scripts/sysroot.sh "$arch" "$out/sysroot-$arch" bullseye
+  cmake -S . -B "$out/$arch" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/old-libc-cross.cmake" -DTWINFALL_TESTS=OFF \
+    -DTWINFALL_ARCH="$arch" -DTWINFALL_SYSROOT="$PWD/$out/sysroot-$arch" >/dev/null
+  cmake --build "$out/$arch" -j2 --target twinfall
+  # The device's SDL 1.2 comes from Debian 12's packages.
+  scripts/sysroot.sh "$arch" "build-$arch/sysroot"
+done
+
+# The screenshot: the arm64 cross build's runner plays the real game to its
+# first board and saves the frame.
+scripts/cross.sh arm64 --target e2e_run
+shot="$out/shot"
+rm -rf "$shot"
+mkdir -p "$shot/play/data"
+cp data/*.bmp "$shot/play/data/"
+cp data/save.sav.default "$shot/play/data/save.sav"
+ln -s "$PWD/stage" "$shot/play/stage"
+printf 'settle\nframe board.bmp\nquit\n' >"$shot/board.script"
+env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TWINFALL_E2E_KEEP=1 \
+  build-arm64/emulator build-arm64/tests/e2e/e2e_run --compat --dir "$PWD/$shot/play" "$PWD/$shot/board.script" \
+  >"$shot/run.txt" 2>&1 || true
+board="$(find "$shot" -name board.bmp | head -1)"
+[[ -n "$board" ]] || { echo "port.sh: the game drew no board:" >&2; cat "$shot/run.txt" >&2; exit 1; }
+
+top="$out/ports/twinfall"
+rm -rf "$top"
+game="$top/twinfall"
+mkdir -p "$game/data" "$game/stage" "$game/licenses"
+install -m 755 dist/port/Twinfall.sh "$top/Twinfall.sh"
+install -m 644 dist/port/README.md dist/port/gameinfo.xml "$top/"
+# -scale with an integer factor repeats pixels: nearest-neighbour 2x.
+convert "$board" -scale 200% -strip "PNG24:$top/screenshot.png"
+install -m 755 dist/twinfall "$game/twinfall"
+install -m 644 dist/port/twinfall.gptk "$game/"
+install -m 644 data/*.bmp data/save.sav.default "$game/data/"
+install -m 644 stage/classic.ini stage/classic.sol "$game/stage/"
+install -m 644 debian/copyright "$game/licenses/LICENSE.twinfall"
+for arch in arm64 armhf; do
+  a="${port_arch[$arch]}"
+  strip="${triplet[$arch]}-strip"
+  install -m 755 "$out/$arch/twinfall" "$game/twinfall.$a"
+  "$strip" --strip-all "$game/twinfall.$a"
+  mkdir -p "$game/libs.$a"
+  install -m 644 "$(readlink -f "build-$arch/sysroot/usr/lib/${triplet[$arch]}/sdl12-compat/libSDL-1.2.so.0")" \
+    "$game/libs.$a/libSDL-1.2.so.0"
+done
+install -m 644 build-arm64/sysroot/usr/share/doc/libsdl1.2-compat/copyright "$game/licenses/LICENSE.sdl12-compat"
+find "$top" -type d -exec chmod 755 {} +
+
+# min_glibc: the highest GLIBC version any shipped ELF file asks for.
+min_glibc="$(
+  for f in "$game"/twinfall.aarch64 "$game"/twinfall.armhf "$game"/libs.*/*; do
+    readelf --version-info --wide "$f"
+  done | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/.*GLIBC_//' | sort -V | tail -1
+)"
+jq -n --arg glibc "$min_glibc" '{
+  version: 2,
+  name: "twinfall.zip",
+  items: ["Twinfall.sh", "twinfall"],
+  items_opt: null,
+  attr: {
+    title: "Twinfall",
+    porter: ["The Twinfall developers"],
+    desc: "A single-screen tile puzzle game: push blocks sideways, let them fall, and make two equal blocks touch so that they vanish. 60 stages; show me plays a stage'"'"'s best solution.",
+    inst: "Ready to run: the game and its stages are included.",
+    genres: ["puzzle"],
+    image: {},
+    rtr: true,
+    exp: false,
+    runtime: null,
+    store: [],
+    availability: "full",
+    reqs: [],
+    arch: ["aarch64", "armhf"],
+    min_glibc: $glibc
+  }
+}' >"$top/port.json"
+chmod 644 "$top/port.json"
+
+# The zip as the release tooling makes it: the launcher and the game folder
+# at the top, the port's files for the port manager (port.json, README.md,
+# gameinfo.xml, the screenshot) inside the game folder. Reproducible:
+# sorted entries, no extra attributes, every file dated at the last commit.
+pack="$out/pack"
+rm -rf "$pack"
+mkdir -p "$pack"
+cp -a "$top/Twinfall.sh" "$game" "$pack/"
+cp -a "$top/port.json" "$top/README.md" "$top/gameinfo.xml" "$top/screenshot.png" "$pack/twinfall/"
+export TZ=UTC
+when="$(git log -1 --format=%cd --date=format-local:%Y%m%d%H%M.%S 2>/dev/null || echo 200001010000.00)"
+find "$pack" -exec touch -h -t "$when" {} +
+zip_file="$PWD/$out/twinfall.zip"
+rm -f "$zip_file"
+(cd "$pack" && find Twinfall.sh twinfall | LC_ALL=C sort | zip -q -X -@ "$zip_file")
+echo "$out/twinfall.zip: $(du -k "$zip_file" | cut -f1) KiB, min_glibc $min_glibc"
+
+if $test; then
+  scripts/cross.sh arm64 --target test_port
+  # The armhf device's run takes that build's emulator and preload library.
+  scripts/cross.sh armhf --target twinfall_e2e_preload
+  ctest --test-dir build-arm64 --output-on-failure -L port
+fi

@@ -1,0 +1,206 @@
+// The PortMaster port as scripts/port.sh leaves it (label port): the folder
+// against the ports repository's rules (names, required files, no stray
+// ones, port.json's fields and items, a 4:3 screenshot of at least 640x480,
+// one launcher that bash can read), every shipped ELF file (architecture,
+// GLIBC versions against port.json's min_glibc and, for the game programs,
+// against 2.30), and the zip as the release tooling packs it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+#include <set>
+
+#include "port_files.h"
+
+namespace e2e::port {
+namespace {
+
+// The genres the port manager knows.
+const std::set<std::string> kGenres = {"action", "adventure",  "arcade", "casino/card", "fps",
+                                       "platformer", "puzzle",  "racing", "rhythm",      "rpg",
+                                       "simulation", "sports",  "strategy", "visual novel", "other"};
+
+TEST(PortLayout, NamesAndFilesFollowThePortsRepository)
+{
+    const fs::path dir = port_dir();
+    ASSERT_TRUE(fs::is_directory(dir)) << dir << ": run scripts/port.sh first";
+    const std::string name = dir.filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9][a-z0-9._]*"))) << name;
+
+    std::set<std::string> top;
+    std::vector<std::string> launchers;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string file = entry.path().filename().string();
+        top.insert(file);
+        if (entry.path().extension() == ".sh")
+            launchers.push_back(file);
+    }
+    for (const char* required : {"port.json", "README.md", "gameinfo.xml", "screenshot.png"})
+        EXPECT_EQ(top.count(required), 1u) << required << " is missing";
+    EXPECT_TRUE(fs::is_directory(dir / name)) << "the game folder is named as the port";
+    ASSERT_EQ(launchers.size(), 1u) << "exactly one launcher";
+    const std::set<std::string> allowed = {"port.json", "README.md", "gameinfo.xml", "screenshot.png",
+                                           "cover.png", name,        launchers[0]};
+    for (const std::string& file : top)
+        EXPECT_EQ(allowed.count(file), 1u) << "stray file " << file;
+
+    // The launcher: bash reads it, shellcheck finds nothing, it is executable.
+    const fs::path launcher = dir / launchers[0];
+    EXPECT_EQ(output_of("bash -n " + quoted(launcher) + " && echo readable"), "readable\n");
+    EXPECT_EQ(output_of("shellcheck -s bash " + quoted(launcher) + " && echo clean"), "clean\n");
+    EXPECT_EQ(read_file(launcher).rfind("#!/bin/bash\n", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(launcher.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+
+    // Inside the game folder: no .sh file, licences, nothing of 90 MB or more.
+    for (const auto& entry : fs::recursive_directory_iterator(dir / name)) {
+        EXPECT_NE(entry.path().extension(), ".sh") << entry.path();
+        if (entry.is_regular_file()) {
+            EXPECT_LT(entry.file_size(), 90u << 20) << entry.path();
+        }
+    }
+    for (const char* licence : {"LICENSE.twinfall", "LICENSE.sdl12-compat"})
+        EXPECT_GT(fs::file_size(dir / name / "licenses" / licence), 0u) << licence;
+}
+
+TEST(PortLayout, ManifestNamesThePortItsItemsAndItsAttributes)
+{
+    const fs::path dir = port_dir();
+    EXPECT_EQ(manifest(".version"), "2");
+    EXPECT_EQ(manifest(".name"), dir.filename().string() + ".zip");
+    std::vector<std::string> items = lines(manifest(".items[]"));
+    EXPECT_EQ(items, (std::vector<std::string>{"Twinfall.sh", "twinfall"}));
+    for (const std::string& item : items)
+        EXPECT_TRUE(fs::exists(dir / item)) << item;
+
+    for (const char* field : {".attr.title", ".attr.desc", ".attr.inst", ".attr.porter[0]"})
+        EXPECT_NE(manifest(field + std::string(" // \"\"")), "") << field;
+    std::vector<std::string> genres = lines(manifest(".attr.genres[]"));
+    EXPECT_EQ(genres, std::vector<std::string>{"puzzle"});
+    for (const std::string& genre : genres)
+        EXPECT_EQ(kGenres.count(genre), 1u) << genre;
+    EXPECT_EQ(lines(manifest(".attr.arch[]")), (std::vector<std::string>{"aarch64", "armhf"}));
+    EXPECT_EQ(manifest(".attr.rtr"), "true");
+    EXPECT_EQ(manifest(".attr.image | type"), "object");
+    EXPECT_TRUE(std::regex_match(manifest(".attr.min_glibc"), std::regex("2\\.[0-9]+")));
+}
+
+// gameinfo.xml: the firmware's menu entry names the launcher, and its picture
+// lies in the game folder once the zip is unpacked (the release tooling puts
+// the screenshot there).
+TEST(PortLayout, GameInfoNamesTheLauncherAndAPictureInTheGameFolder)
+{
+    const std::string xml = read_file(port_dir() / "gameinfo.xml");
+    std::smatch path, image, name;
+    ASSERT_TRUE(std::regex_search(xml, path, std::regex("<path>\\./([^<]+)</path>"))) << xml;
+    EXPECT_TRUE(fs::is_regular_file(port_dir() / path[1].str())) << path[1];
+    EXPECT_EQ(path[1].str(), "Twinfall.sh");
+    ASSERT_TRUE(std::regex_search(xml, image, std::regex("<image>\\./twinfall/([^<]+)</image>"))) << xml;
+    EXPECT_TRUE(fs::is_regular_file(port_dir() / image[1].str())) << image[1];
+    ASSERT_TRUE(std::regex_search(xml, name, std::regex("<name>([^<]+)</name>"))) << xml;
+    EXPECT_EQ(name[1].str(), manifest(".attr.title"));
+}
+
+TEST(PortLayout, ScreenshotIsFourToThreeAndAtLeast640x480)
+{
+    std::string png = read_file(port_dir() / "screenshot.png");
+    ASSERT_GE(png.size(), 24u);
+    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto number = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    unsigned width = number(16), height = number(20);
+    EXPECT_EQ(width * 3, height * 4) << width << "x" << height;
+    EXPECT_GE(width, 640u);
+    EXPECT_GE(height, 480u);
+}
+
+// Each shipped ELF file: its machine, and the GLIBC versions it needs.
+// port.json's min_glibc is the highest any of them needs, and the game
+// programs stay within 2.30, the oldest C library the port manager assumes.
+TEST(PortElf, ArchitecturesAndGlibcVersionsAgreeWithTheManifest)
+{
+    const fs::path game = port_dir() / "twinfall";
+    struct Elf {
+        fs::path file;
+        const char* machine;
+        bool program;
+    };
+    const Elf elves[] = {
+        {game / "twinfall.aarch64", "AArch64", true},
+        {game / "twinfall.armhf", "ARM", true},
+        {game / "libs.aarch64/libSDL-1.2.so.0", "AArch64", false},
+        {game / "libs.armhf/libSDL-1.2.so.0", "ARM", false},
+    };
+    std::vector<std::string> all;
+    for (const Elf& elf : elves) {
+        SCOPED_TRACE(elf.file.string());
+        std::string header = output_of("readelf -h " + quoted(elf.file));
+        EXPECT_TRUE(std::regex_search(header, std::regex(std::string("Machine: +") + elf.machine + "\n"))) << header;
+        if (std::string(elf.machine) == "ARM") {
+            EXPECT_NE(header.find("hard-float ABI"), std::string::npos) << header;
+        }
+        std::vector<std::string> versions = glibc_versions(elf.file);
+        ASSERT_FALSE(versions.empty());
+        all.insert(all.end(), versions.begin(), versions.end());
+        if (elf.program) {
+            EXPECT_LE(compare_versions(highest(versions), "2.30"), 0) << highest(versions);
+            // The C++ run-time is linked in: the device's may be older.
+            std::string dynamic = output_of("readelf -d " + quoted(elf.file));
+            EXPECT_EQ(dynamic.find("libstdc++"), std::string::npos) << dynamic;
+            EXPECT_EQ(dynamic.find("libgcc_s"), std::string::npos) << dynamic;
+            EXPECT_NE(dynamic.find("[libSDL-1.2.so.0]"), std::string::npos) << dynamic;
+            EXPECT_EQ(dynamic.find("RPATH"), std::string::npos) << dynamic;
+            EXPECT_EQ(dynamic.find("RUNPATH"), std::string::npos) << dynamic;
+        }
+    }
+    EXPECT_EQ(manifest(".attr.min_glibc"), highest(all));
+}
+
+TEST(PortElf, VersionsCompareAsNumbers)
+{
+    const struct {
+        const char *a, *b;
+        int sign;
+    } cases[] = {{"2.30", "2.30", 0}, {"2.4", "2.30", -1}, {"2.34", "2.30", 1}, {"2.17", "2.4", 1}, {"3.0", "2.99", 1}};
+    for (const auto& c : cases) {
+        int got = compare_versions(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+    }
+    EXPECT_EQ(highest({"2.17", "2.4", "2.34", "2.28"}), "2.34");
+}
+
+// The zip: the launcher and the game folder at the top, the port manager's
+// files (port.json, README.md, gameinfo.xml, the screenshot) inside the game
+// folder, every file as in the port's folder, the programs executable.
+TEST(PortZip, HoldsTheLauncherAndTheGameFolderWithThePortFiles)
+{
+    const fs::path dir = port_dir();
+    std::vector<std::string> entries = lines(output_of("unzip -Z1 " + quoted(zip_file())));
+    ASSERT_FALSE(entries.empty());
+    std::set<std::string> tops;
+    for (const std::string& entry : entries)
+        tops.insert(entry.substr(0, entry.find('/')));
+    EXPECT_EQ(tops, (std::set<std::string>{"Twinfall.sh", "twinfall"}));
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
+
+    TempDir tmp("port-zip");
+    ASSERT_EQ(output_of("unzip -q " + quoted(zip_file()) + " -d " + quoted(tmp.path)), "");
+    Snapshot want = snapshot(dir / "twinfall");
+    for (const char* file : {"port.json", "README.md", "gameinfo.xml", "screenshot.png"})
+        want.emplace_back(file, read_file(dir / file));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(differences(want, snapshot(tmp.path / "twinfall")), "") << "the game folder differs from the port's";
+    EXPECT_EQ(read_file(tmp.path / "Twinfall.sh"), read_file(dir / "Twinfall.sh"));
+    for (const char* program : {"Twinfall.sh", "twinfall/twinfall", "twinfall/twinfall.aarch64", "twinfall/twinfall.armhf"}) {
+        struct stat st;
+        ASSERT_EQ(stat((tmp.path / program).c_str(), &st), 0) << program;
+        EXPECT_NE(st.st_mode & S_IXUSR, 0u) << program;
+    }
+}
+
+}  // namespace
+}  // namespace e2e::port

@@ -1,0 +1,232 @@
+// The PortMaster port played through its own launcher (label port), as an
+// aarch64 device under qemu-aarch64 and as an armhf one under qemu-arm, in a
+// stand-in of the port manager's environment that this test builds in a
+// temporary folder:
+//   home/.local/share/PortMaster/  the control folder: a control.txt whose
+//       variables and functions (get_controls, pm_platform_helper, pm_finish)
+//       are simple stand-ins that write down their calls, the firmware's
+//       mod_TestOS.txt, and a gptokeyb that writes down how it was called;
+//   roms/ports/  the zip unpacked, as a player installs it by hand.
+// The device's SDL 2 is the architecture's Debian 12 sysroot's. The game must
+// load the port's own SDL 1.2, show the first board, win stage 0 and save
+// under the port's conf/, and nothing outside the game folder may change.
+//
+// This machine has no binfmt_misc to start an ARM program, so in the
+// unpacked copy twinfall.ARCH is a script that writes down its environment
+// and starts the real program (twinfall.ARCH.elf beside it) under an
+// emulator with the preload library: for aarch64 this build's, for armhf
+// the armhf cross build's (build-armhf/emulator and its preload library,
+// which scripts/port.sh --test builds). Everything else is the port's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "autoplay.h"
+#include "emulator.h"
+#include "fixtures.h"
+#include "pictures.h"
+#include "port_files.h"
+
+namespace e2e::port {
+namespace {
+
+const char kMapping[] = "19000000010000000100000000010000,Stand-in pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,";
+
+std::string environment_value(const std::string& env, const std::string& name)
+{
+    for (const std::string& line : lines(env))
+        if (line.rfind(name + "=", 0) == 0)
+            return line.substr(name.size() + 1);
+    return "<unset>";
+}
+
+// The shell command that starts the ARM program `elf` of a device of `arch`
+// (DEVICE_ARCH) under its emulator, with the preload library.
+std::string start_command(const std::string& arch, const fs::path& elf)
+{
+    if (arch == "aarch64")
+        return emulator::shell_command({elf.string()}, {"LD_PRELOAD=" + preload_library()});
+    const fs::path armhf = fs::path(TWINFALL_PORT_ARMHF_BUILD);
+    return "'" + (armhf / "emulator").string() + "' -E 'LD_PRELOAD=" +
+           (armhf / "tests/e2e/libtwinfall_e2e_preload.so").string() + "' '" + elf.string() + "'";
+}
+
+struct StandIn {
+    TempDir tmp{"port-play"};
+    fs::path root = tmp.path / "device";  // everything the launcher may see
+    fs::path record = tmp.path / "record";  // what the stand-ins write down
+    fs::path control = root / "home/.local/share/PortMaster";
+    fs::path ports = root / "roms/ports";
+    fs::path gamedir = ports / "twinfall";
+    std::string arch;
+
+    explicit StandIn(const std::string& device_arch) : arch(device_arch)
+    {
+        fs::create_directories(control);
+        fs::create_directories(ports);
+        fs::create_directories(record);
+        const std::string rec = record.string();
+        write_file(control / "control.txt",
+                   "# Stand-in of the port manager's control.txt.\n"
+                   "directory=\"" + (root / "roms").string().substr(1) + "\"\n"
+                   "CFW_NAME=TestOS\nDEVICE_NAME=TestDevice\nDEVICE_ARCH=" + arch + "\n"
+                   "DISPLAY_WIDTH=640\nDISPLAY_HEIGHT=480\nESUDO=\"\"\nESUDOKILL=\"-1\"\n"
+                   "GPTOKEYB=\"$ESUDO $controlfolder/gptokeyb $ESUDOKILL\"\n"
+                   "get_controls() { echo get_controls >>'" + rec + "/calls'; sdl_controllerconfig='" + kMapping + "'; }\n"
+                   "pm_platform_helper() { echo \"pm_platform_helper $*\" >>'" + rec + "/calls'; }\n"
+                   "pm_finish() { echo pm_finish >>'" + rec + "/calls'; }\n");
+        write_file(control / "mod_TestOS.txt", "echo mod_TestOS >>'" + rec + "/calls'\n");
+        write_file(control / "gptokeyb", "#!/bin/sh\necho \"$@\" >'" + rec + "/gptokeyb.args'\nenv >'" + rec +
+                                             "/gptokeyb.env'\n");
+        fs::permissions(control / "gptokeyb", fs::perms::owner_all);
+        EXPECT_EQ(output_of("unzip -q " + quoted(zip_file()) + " -d " + quoted(ports)), "");
+        fs::create_directories(root / "home");
+
+        const fs::path game = gamedir / ("twinfall." + arch), elf = gamedir / ("twinfall." + arch + ".elf");
+        fs::rename(game, elf);
+        write_file(game, "#!/bin/sh\nenv >'" + rec + "/game.env'\nexec " + start_command(arch, elf) + " \"$@\"\n");
+        fs::permissions(game, fs::perms::owner_all);
+    }
+};
+
+// A device: its DEVICE_ARCH, and whether its card holds symbolic links
+// (FAT and exFAT do not: there a stand-in ln refuses -s).
+struct Device {
+    std::string arch;
+    bool links;
+    friend void PrintTo(const Device& device, std::ostream* out) { *out << device.arch << (device.links ? "" : " without links"); }
+};
+
+class PortPlay : public ::testing::TestWithParam<Device> {};
+
+TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderConf)
+{
+    StandIn device(GetParam().arch);
+    const std::string arch = device.arch;
+    if (arch == "armhf") {
+        ASSERT_TRUE(fs::exists(fs::path(TWINFALL_PORT_ARMHF_BUILD) / "tests/e2e/libtwinfall_e2e_preload.so"))
+            << "no armhf preload library: scripts/port.sh --test builds it";
+    }
+    const bool links = GetParam().links;
+    std::string path = "PATH=" + std::string(std::getenv("PATH"));
+    if (!links) {
+        fs::create_directories(device.tmp.path / "no-links");
+        write_file(device.tmp.path / "no-links/ln",
+                   "#!/bin/sh\nfor a; do [ \"$a\" = -s ] && { echo 'ln: Operation not permitted' >&2; exit 1; }; done\n"
+                   "exec /bin/ln \"$@\"\n");
+        fs::permissions(device.tmp.path / "no-links/ln", fs::perms::owner_all);
+        path = "PATH=" + (device.tmp.path / "no-links").string() + ":" + std::getenv("PATH");
+    }
+    ASSERT_TRUE(fs::exists(device.ports / "Twinfall.sh"));
+    std::string error;
+    std::string solution = solution_lines(device.gamedir, 0, 0, error);
+    ASSERT_FALSE(solution.empty()) << error;
+    write_file(device.tmp.path / "stage0.buttons", solution);
+    const auto outside_before = snapshot(device.root, "roms/ports/twinfall");
+    const auto game_files_before = snapshot(device.gamedir);
+
+    RunOptions options;
+    options.dir = device.tmp.path / "start";
+    fs::create_directories(options.dir);
+    options.script = "play " + (device.tmp.path / "stage0.buttons").string() + "\nquit\n";
+    options.host_command = {"/bin/bash", (device.ports / "Twinfall.sh").string()};
+    options.env = {"LD_PRELOAD=", "TWINFALL_GAME=", "TWINFALL_DATA=", "TWINFALL_PLAY_DIR=", "XDG_DATA_HOME=",
+                   "HOME=" + (device.root / "home").string(), path};
+    RunResult run = run_game(options);
+
+    ASSERT_TRUE(run.exited) << run.summary();
+    EXPECT_EQ(run.status, 0) << "pm_finish ends the launcher\n" << run.summary();
+    // The port's own SDL 1.2 was the one loaded.
+    const LogLine* lib = run.find("lib ");
+    ASSERT_TRUE(lib != nullptr && lib->words.size() == 2) << run.summary();
+    EXPECT_TRUE(fs::equivalent(emulator::host_path(lib->words[1]), device.gamedir / ("libs." + arch) / "libSDL-1.2.so.0"))
+        << lib->text;
+    // The first board, then stage 0 won from the stage kit's solution.
+    expect_stages_played(run, stage_layouts(device.gamedir / "stage/classic.ini"),
+                         load_images(device.gamedir / "data"), 0, 0, "0 2 0 0");
+    EXPECT_NE(run.find("end "), nullptr) << run.summary();
+    // The port's screenshot is that first board, twice its size, pixel for
+    // pixel (ImageMagick counts the pixels that differ).
+    EXPECT_EQ(output_of("convert " + quoted(run.out_dir / "stage00.bmp") + " -scale 200% png:- | compare -metric AE " +
+                        quoted(port_dir() / "screenshot.png") + " - null: 2>&1"),
+              "0");
+
+    // The save is in the port's conf/; the shipped default stays as it was.
+    EXPECT_EQ(read_file(device.gamedir / "conf/twinfall/data/save.sav"), std::string("\1\0\2\0\0", 5));
+    EXPECT_EQ(read_file(device.gamedir / "data/save.sav.default"), read_file(port_dir() / "twinfall/data/save.sav.default"));
+    EXPECT_TRUE(fs::is_regular_file(device.gamedir / "log.txt"));
+    // The play folder's images and stages: links to the game folder's, or
+    // on a card without links copies of them.
+    const fs::path play = device.gamedir / "conf/twinfall";
+    for (const char* file : {"data/block1.bmp", "stage"})
+        EXPECT_EQ(fs::is_symlink(play / file), links) << file;
+    EXPECT_EQ(read_file(play / "stage/classic.ini"), read_file(device.gamedir / "stage/classic.ini"));
+    EXPECT_EQ(read_file(play / "data/block1.bmp"), read_file(device.gamedir / "data/block1.bmp"));
+    EXPECT_FALSE(fs::exists(play / ".link-test"));
+    // Nothing outside the game folder changed, and inside it only conf/ and
+    // the log are new.
+    EXPECT_EQ(differences(outside_before, snapshot(device.root, "roms/ports/twinfall")), "");
+    auto game_files_after = snapshot(device.gamedir);
+    game_files_after.erase(std::remove_if(game_files_after.begin(), game_files_after.end(),
+                                          [](const auto& file) {
+                                              return file.first == "log.txt" || file.first == "conf" ||
+                                                     file.first.rfind("conf/", 0) == 0;
+                                          }),
+                           game_files_after.end());
+    EXPECT_EQ(differences(game_files_before, game_files_after), "");
+
+    // The port manager's functions, in the order of its conventions.
+    EXPECT_EQ(lines(read_file(device.record / "calls")),
+              (std::vector<std::string>{"mod_TestOS", "get_controls",
+                                        "pm_platform_helper " + (device.gamedir / ("twinfall." + arch)).string(),
+                                        "pm_finish"}));
+    // gptokeyb: the game's process name and our mapping, with the device's
+    // pad mapping and nothing that hides the pad from it.
+    EXPECT_EQ(read_file(device.record / "gptokeyb.args"),
+              "-1 twinfall." + arch + " -c " + (device.gamedir / "twinfall.gptk").string() + "\n");
+    const std::string keys_env = read_file(device.record / "gptokeyb.env");
+    EXPECT_EQ(environment_value(keys_env, "SDL_GAMECONTROLLERCONFIG"), kMapping);
+    EXPECT_EQ(environment_value(keys_env, "SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT"), "<unset>");
+    // The game: its SDL 1.2 first on the library path, sharp scaling, the
+    // pad left out of its joysticks, the save under conf/.
+    const std::string game_env = read_file(device.record / "game.env");
+    EXPECT_EQ(environment_value(game_env, "LD_LIBRARY_PATH").rfind((device.gamedir / ("libs." + arch + ":")).string(), 0), 0u)
+        << environment_value(game_env, "LD_LIBRARY_PATH");
+    EXPECT_EQ(environment_value(game_env, "SDL12COMPAT_SCALE_METHOD"), "nearest");
+    EXPECT_EQ(environment_value(game_env, "SDL12COMPAT_SYNC_TO_VBLANK"), "0");
+    EXPECT_EQ(environment_value(game_env, "SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT"), "0x0000/0x0000");
+    EXPECT_EQ(environment_value(game_env, "SDL_GAMECONTROLLERCONFIG"), kMapping);
+    EXPECT_EQ(environment_value(game_env, "XDG_DATA_HOME"), (device.gamedir / "conf").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PortPlay,
+                         ::testing::Values(Device{"aarch64", true}, Device{"armhf", true}, Device{"aarch64", false}),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                             return info.param.arch + (info.param.links ? "" : "_without_links");
+                         });
+
+// The game folder's launcher is the game's one launcher, unchanged, and the
+// pad's mapping gives every key the game knows.
+TEST(PortFiles, GameFolderCarriesTheOneLauncherAndMapsThePadToTheGamesKeys)
+{
+    EXPECT_EQ(read_file(port_dir() / "twinfall/twinfall"), read_file(source_root() / "dist/twinfall"));
+    std::map<std::string, std::string> mapping;
+    for (const std::string& line : lines(read_file(port_dir() / "twinfall/twinfall.gptk"))) {
+        size_t eq = line.find(" = ");
+        ASSERT_NE(eq, std::string::npos) << line;
+        EXPECT_TRUE(mapping.emplace(line.substr(0, eq), line.substr(eq + 3)).second) << "twice: " << line;
+    }
+    std::set<std::string> keys;
+    for (const auto& [button, key] : mapping)
+        keys.insert(key);
+    for (const char* key : {"up", "down", "left", "right", "space", "backspace", "r", "pageup", "pagedown", "tab", "h",
+                            "u", "y", "n", "esc"})
+        EXPECT_EQ(keys.count(key), 1u) << key << " has no button";
+}
+
+}  // namespace
+}  // namespace e2e::port
