@@ -15,6 +15,7 @@ echo "== classic SDL 1.2"
 build/bench/hud_bench "$@"
 compat=/usr/lib/$(gcc -print-multiarch)/sdl12-compat
 if [[ -e $compat/libSDL-1.2.so.0 ]]; then
+  # Its flips take about 5 ms each on the dummy driver: fewer frames.
   echo "== SDL2-based SDL 1.2"
-  LD_LIBRARY_PATH=$compat build/bench/hud_bench "$@"
+  LD_LIBRARY_PATH=$compat build/bench/hud_bench --rounds 5 --frames 1000 "$@"
 fi
