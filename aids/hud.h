@@ -1,4 +1,7 @@
-/* The display in the picture: stage, pushes, best and par. */
+/* The display in the picture: the stage, the pushes this attempt, the best
+ * and par, or a warning that the stage can no longer be won. It is drawn into
+ * the frame the game is about to flip and never flips itself. See
+ * hud_layout.h for where it goes. */
 #ifndef TWINFALL_HUD_H
 #define TWINFALL_HUD_H
 
@@ -13,11 +16,14 @@ struct HudLine {
     int stuck;      /* 1: show the stuck warning */
 };
 
-/* At start-up: the display's image; 0 when it cannot (the display stays
- * off). */
+/* At start-up: loads the display's image, data/hud.bmp, and prepares what
+ * drawing needs. 0 when the image is missing or not the display's (the
+ * display then stays off: hud_draw draws nothing). Loading again replaces
+ * what an earlier load prepared. */
 int hud_load();
 
-/* Into the screen, no flip. */
+/* Draws the display into `screen` at its place; never flips. Does nothing
+ * without a loaded image. */
 void hud_draw(SDL_Surface* screen, const HudLine* line);
 
 #endif

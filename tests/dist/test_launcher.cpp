@@ -13,7 +13,7 @@
 namespace dist {
 namespace {
 
-const char* const IMAGES[] = {"title.bmp", "block1.bmp", "stagetxt.bmp", "cursor1.bmp", "cursor2.bmp"};
+const char* const IMAGES[] = {"title.bmp", "block1.bmp", "stagetxt.bmp", "cursor1.bmp", "cursor2.bmp", "hud.bmp"};
 const std::string DEFAULT_SAVE("\x00\x00\x02\x00\x00", 5);
 
 // Records its working directory, arguments and the variables the launcher

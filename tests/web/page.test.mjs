@@ -64,7 +64,7 @@ function desktopFrames(script, save) {
     const play = join(dir, 'play');
     mkdirSync(join(play, 'data'), { recursive: true });
     mkdirSync(join(play, 'stage'));
-    for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp'])
+    for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp'])
       symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
     symlinkSync(join(SOURCE, 'stage', 'classic.ini'), join(play, 'stage', 'classic.ini'));
     writeFileSync(join(play, 'data', 'save.sav'), Buffer.from(save));

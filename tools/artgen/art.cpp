@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "font.h"
+#include "hud_art.h"
 
 namespace artgen {
 
@@ -21,13 +22,10 @@ namespace {
 const Rgb MORTAR = {34, 31, 40};
 const Rgb STONE = {112, 104, 100};
 // Frames and text
-const Rgb PANEL = {18, 20, 40};
 const Rgb PANEL_EDGE = {44, 50, 92};
 const Rgb GOLD_LIGHT = {250, 216, 120};
 const Rgb GOLD = {214, 160, 62};
 const Rgb GOLD_DARK = {126, 84, 34};
-const Rgb TEXT = {226, 232, 255};
-const Rgb TEXT_DIM = {150, 160, 210};
 
 const Kind KINDS_TABLE[KINDS] = {
     {"red heart", {184, 32, 36}},
@@ -674,6 +672,7 @@ const std::vector<ArtFile>& art_files()
         {"stagetxt.bmp", paint_overlay},
         {"cursor1.bmp", paint_cursor_normal},
         {"cursor2.bmp", paint_cursor_held},
+        {"hud.bmp", paint_hud},
     };
     return files;
 }

@@ -1,5 +1,6 @@
-// The game's five images: palette, tiles, vanish frames, cursors, overlay
-// and title, each painted into an Image; and the list of files they go to.
+// The game's images: palette, tiles, vanish frames, cursors, overlay, title
+// and the display's glyphs, each painted into an Image; and the list of
+// files they go to.
 #pragma once
 
 #include <string>
@@ -14,6 +15,10 @@ constexpr Rgb WHITE = {255, 255, 255};
 constexpr Rgb FIELD = {22, 26, 48};      // the night-blue field
 constexpr Rgb FIELD_MARK = {46, 53, 88}; // its faint grid marks
 constexpr Rgb INK_DARK = {8, 8, 18};     // outlines
+// The overlay's panels and text, which the display in the picture shares.
+constexpr Rgb PANEL = {18, 20, 40};
+constexpr Rgb TEXT = {226, 232, 255};
+constexpr Rgb TEXT_DIM = {150, 160, 210};
 
 constexpr int TILE = 32;
 constexpr int SHEET_COLS = 10;

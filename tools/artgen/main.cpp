@@ -1,4 +1,4 @@
-// artgen: paints the game's five images and writes them as 16-bit BMP files,
+// artgen: paints the game's images and writes them as 16-bit BMP files,
 // and, with --icons, the desktop icon as PNG files in every size.
 // Usage: artgen [DIR] [--icons ICON_DIR]   (default DIR: data)
 #include <cstdio>

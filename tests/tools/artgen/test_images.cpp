@@ -28,6 +28,7 @@ const FileCase FILES[] = {
     {"stagetxt.bmp", 320, 240, 320, 240, true},
     {"cursor1.bmp", 32, 32, 32, 32, true},
     {"cursor2.bmp", 32, 32, 32, 32, true},
+    {"hud.bmp", 133, 58, 133, 58, false},
 };
 
 // The 32 x 32 tile of `code` in sheet row `frame`, as 565 values.
