@@ -338,6 +338,26 @@ TEST_P(LauncherSafety, ThePlayersOwnLinksAreKept)
     EXPECT_EQ(listing(tmp.path / "my stages"), "stage/\nstage/classic.ini = my stages\n");
 }
 
+// A system without a flock command (a busybox built without it, no
+// util-linux): the game still starts, and the launcher says that the folder
+// is not guarded.
+TEST_P(LauncherSafety, WithoutFlockTheGameStartsWithAWarning)
+{
+    const fs::path bin = tmp.path / "bin without flock";
+    fs::create_directories(bin);
+    for (const char* tool : {"sh", "dirname", "readlink", "mkdir", "rm", "ln", "mv", "wc", "cat", "tail"}) {
+        const fs::path found = fs::path("/usr/bin") / tool;
+        fs::create_symlink(fs::exists(found) ? found : fs::path("/bin") / tool, bin / tool);
+    }
+    Outcome r = launch({"PATH=" + bin.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const fs::path play = home / ".local/share/twinfall";
+    EXPECT_EQ(r.err, "twinfall: no flock command: two games could share the play folder " +
+                         fs::canonical(play).string() + "\n");
+    expect_play_folder(play, files, DEFAULT_SAVE);
+    EXPECT_TRUE(game_started());
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, LauncherSafety, testing::Values("dash", "busybox", "bash"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
