@@ -338,17 +338,26 @@ TEST_P(LauncherSafety, ThePlayersOwnLinksAreKept)
     EXPECT_EQ(listing(tmp.path / "my stages"), "stage/\nstage/classic.ini = my stages\n");
 }
 
+// A folder for PATH with the commands the launcher and the stand-in game
+// use, less those not named in `without`.
+fs::path tools_without(const fs::path& bin, const std::vector<std::string>& without)
+{
+    fs::create_directories(bin);
+    for (const char* tool : {"sh", "dirname", "readlink", "mkdir", "rm", "ln", "mv", "wc", "cat", "tail", "flock"}) {
+        if (std::find(without.begin(), without.end(), tool) != without.end())
+            continue;
+        const fs::path found = fs::path("/usr/bin") / tool;
+        fs::create_symlink(fs::exists(found) ? found : fs::path("/bin") / tool, bin / tool);
+    }
+    return bin;
+}
+
 // A system without a flock command (a busybox built without it, no
 // util-linux): the game still starts, and the launcher says that the folder
 // is not guarded.
 TEST_P(LauncherSafety, WithoutFlockTheGameStartsWithAWarning)
 {
-    const fs::path bin = tmp.path / "bin without flock";
-    fs::create_directories(bin);
-    for (const char* tool : {"sh", "dirname", "readlink", "mkdir", "rm", "ln", "mv", "wc", "cat", "tail"}) {
-        const fs::path found = fs::path("/usr/bin") / tool;
-        fs::create_symlink(fs::exists(found) ? found : fs::path("/bin") / tool, bin / tool);
-    }
+    const fs::path bin = tools_without(tmp.path / "bin", {"flock"});
     Outcome r = launch({"PATH=" + bin.string()});
     EXPECT_EQ(r.status, 1) << r.err;
     const fs::path play = home / ".local/share/twinfall";
@@ -356,6 +365,35 @@ TEST_P(LauncherSafety, WithoutFlockTheGameStartsWithAWarning)
                          fs::canonical(play).string() + "\n");
     expect_play_folder(play, files, DEFAULT_SAVE);
     EXPECT_TRUE(game_started());
+}
+
+// An mv without -T (an older busybox): the play folder is prepared all the
+// same, and a link to the stage folder is replaced, never moved into the
+// folder it points to.
+TEST_P(LauncherSafety, AnMvWithoutDashTStillNeverWritesIntoTheShippedFiles)
+{
+    const fs::path bin = tools_without(tmp.path / "bin", {"mv"});
+    write_file(bin / "mv",
+               "#!/bin/sh\n"
+               "for a; do [ \"$a\" = -T ] && { echo \"mv: invalid option -- 'T'\" >&2; exit 1; }; done\n"
+               "exec /usr/bin/mv \"$@\"\n");
+    fs::permissions(bin / "mv", fs::perms::owner_all);
+    const fs::path other = tmp.path / "other files", play = home / ".local/share/twinfall";
+    make_game_files(other);
+    const std::string before = listing(files), other_before = listing(other);
+    for (const fs::path& root : {files, other, files}) {
+        SCOPED_TRACE(root);
+        Outcome r = launch({"PATH=" + bin.string(), "TWINFALL_DATA=" + root.string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        expect_play_folder(play, root, DEFAULT_SAVE);
+    }
+    // A short save is completed too.
+    write_file(play / "data/save.sav", std::string("\x07", 1));
+    Outcome r = launch({"PATH=" + bin.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(play / "data/save.sav"), "\x07" + DEFAULT_SAVE.substr(1));
+    EXPECT_EQ(listing(files), before);
+    EXPECT_EQ(listing(other), other_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, LauncherSafety, testing::Values("dash", "busybox", "bash"),
