@@ -26,10 +26,14 @@ const char* const USAGE =
     "usage: stagekit COMMAND [options]\n"
     "  solve N|all [--board FILE]   fewest pushes of a stage (or of a board file:\n"
     "                               eight rows of ten cells), with the solution\n"
-    "  check [--strict]             prove every stage: pushes, moves, states, time;\n"
-    "                               fails when a stage's text gives other pushes;\n"
-    "                               --strict also fails on any departure from the\n"
-    "                               written form (for vetting our own stage file)\n"
+    "  check [--strict] [--allow-empty]\n"
+    "                               prove every stage: pushes, moves, states, time;\n"
+    "                               fails when a stage's text gives other pushes,\n"
+    "                               when a stage is won at once (no block to push)\n"
+    "                               or loading ends before stage 59, unless\n"
+    "                               --allow-empty; --strict also fails on any\n"
+    "                               departure from the written form (for vetting\n"
+    "                               our own stage file)\n"
     "  buttons N [--from X,Y]       the solution as button presses, one push per\n"
     "                               line (cursor from X,Y pixels; default 128,96)\n"
     "  buttons --all                stages 0..59 as one playthrough\n"
@@ -61,6 +65,7 @@ struct Args {
     bool all = false;
     bool vet = false;
     bool strict = false;
+    bool allow_empty = false;
 };
 
 bool parse_args(int argc, char** argv, Args* a)
@@ -77,6 +82,7 @@ bool parse_args(int argc, char** argv, Args* a)
         if (s == "--all") a->all = true;
         else if (s == "--vet") a->vet = true;
         else if (s == "--strict") a->strict = true;
+        else if (s == "--allow-empty") a->allow_empty = true;
         else if (s == "--root") { if (!value(&a->root)) return false; }
         else if (s == "--limit") { if (!value(&limit)) return false; a->limit = std::atol(limit.c_str()); }
         else if (s == "--board") { if (!value(&a->board_file)) return false; }
@@ -218,8 +224,11 @@ int cmd_solve(const Args& a)
 }
 
 // Proves every stage the game loads. A push count that a text records must
-// be the proven one; a text without one is only warned about, unless
-// --strict asks for the written form throughout (our own stage file).
+// be the proven one (0 for a stage won at once); a text without one is only
+// warned about, unless --strict asks for the written form throughout (our
+// own stage file). A stage won at once, with no block left to push, is
+// played straight through by the game, as are the stages after a "|" that
+// ends loading early: both fail unless --allow-empty accepts them.
 int cmd_check(const Args& a)
 {
     GameStages st;
@@ -231,15 +240,19 @@ int cmd_check(const Args& a)
         return 1;
     }
     std::printf("stage  pushes  moves  explored   stored   time ms  name\n");
-    int bad = 0, at_once = 0;
+    int bad = 0, at_once = 0, bad_at_once = 0;
     double total_ms = 0;
     for (int s = 0; s < STAGE_COUNT; s++) {
         Playable p = playable(st.layouts[s]);
         const int recorded = recorded_pushes(st, s);
         if (p.won_at_once) {
             at_once++;
-            std::printf("%5d  %6s  %5s  %8s  %7s  %8s  %s   (%s)\n", s, "-", "-", "-", "-", "-", name_of(st, s).c_str(),
-                        p.note.c_str());
+            const bool ok = recorded <= 0;
+            bad_at_once += !ok;
+            std::printf("%5d  %6s  %5s  %8s  %7s  %8s  %s   (%s)%s\n", s, "-", "-", "-", "-", "-", name_of(st, s).c_str(),
+                        p.note.c_str(), ok ? "" : "   <-- FAILED");
+            if (!ok)
+                std::printf("       won at once, with no push; the text says %d pushes\n", recorded);
             continue;
         }
         auto t0 = std::chrono::steady_clock::now();
@@ -260,7 +273,18 @@ int cmd_check(const Args& a)
     if (at_once)
         std::printf(" (%d more won at once)", at_once);
     std::printf(" in %.0f ms\n", total_ms);
-    return bad ? 1 : 0;
+    bool empty_failed = false;
+    if (st.loaded < STAGE_COUNT) {
+        std::printf("%s: a \"|\" in stage %d's text ends loading; stages %d to %d are empty and won at once\n",
+                    a.allow_empty ? "note" : "FAILED", st.loaded - 1, st.loaded, STAGE_COUNT - 1);
+        empty_failed = !a.allow_empty;
+    }
+    if (at_once && !a.allow_empty) {
+        std::printf("FAILED: %d of %d stages have blocks to push (%d won at once; --allow-empty accepts them)\n",
+                    STAGE_COUNT - at_once, STAGE_COUNT, at_once);
+        empty_failed = true;
+    }
+    return bad || bad_at_once || empty_failed ? 1 : 0;
 }
 
 int cmd_buttons(const Args& a)

@@ -1,9 +1,7 @@
 // Writing and checking the stage file; loading it through the game.
 #include "stage_io.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,7 +22,115 @@ const char* const HEADER =
     "Rows 0 and 7 are walls: the cursor plays in rows 1 to 6.\n"
     ";\n";
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_blank(const std::string& line) { return line.find_first_not_of(" \r\t") == std::string::npos; }
+
+// The longest line the kit reads from a stage file it streams: far more than
+// any record's line, and a bound on the memory a line takes.
+const size_t MAX_LINE = 64 * 1024;
+
+// Where the records are read from: the bytes of a file in memory, or an open
+// file streamed line by line.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // Reads past the first `mark`; false when there is none.
+    virtual bool skip_past(char mark) = 0;
+    // The next line without its "\n"; false at the end, or when the line is
+    // longer than MAX_LINE (then overlong() says so).
+    virtual bool next_line(std::string* line) = 0;
+    // Whether nothing but white space is left.
+    virtual bool only_space_left() = 0;
+    virtual bool overlong() const { return false; }
+};
+
+class StringLines : public LineSource {
+public:
+    explicit StringLines(const std::string& bytes) : bytes_(bytes) {}
+    bool skip_past(char mark) override
+    {
+        size_t at = bytes_.find(mark, pos_);
+        if (at == std::string::npos)
+            return false;
+        pos_ = at + 1;
+        return true;
+    }
+    bool next_line(std::string* line) override
+    {
+        if (pos_ >= bytes_.size())
+            return false;
+        size_t end = bytes_.find('\n', pos_);
+        if (end == std::string::npos)
+            end = bytes_.size();
+        *line = bytes_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        return true;
+    }
+    bool only_space_left() override { return bytes_.find_first_not_of(" \r\n\t", pos_) == std::string::npos; }
+    // What follows the records.
+    std::string rest() const { return pos_ < bytes_.size() ? bytes_.substr(pos_) : std::string(); }
+
+private:
+    const std::string& bytes_;
+    size_t pos_ = 0;
+};
+
+// Streams an open file up to byte `limit`, as the game reads it: the memory
+// taken is one line's, however long the file.
+class FileLines : public LineSource {
+public:
+    FileLines(std::FILE* fp, long limit) : fp_(fp), left_(limit) {}
+    bool skip_past(char mark) override
+    {
+        for (int c; (c = get()) >= 0;) {
+            if (c == mark)
+                return true;
+        }
+        return false;
+    }
+    bool next_line(std::string* line) override
+    {
+        if (has_pending_) {
+            has_pending_ = false;
+            line->swap(pending_);
+            return true;
+        }
+        line->clear();
+        int c = get();
+        if (c < 0)
+            return false;
+        for (; c >= 0 && c != '\n'; c = get()) {
+            if (line->size() == MAX_LINE) {
+                overlong_ = true;
+                return false;
+            }
+            line->push_back(static_cast<char>(c));
+        }
+        return true;
+    }
+    bool only_space_left() override
+    {
+        while (!has_pending_) {
+            if (!next_line(&pending_))
+                return !overlong_;
+            has_pending_ = !is_blank(pending_);
+        }
+        return false;
+    }
+    bool overlong() const override { return overlong_; }
+
+private:
+    int get()
+    {
+        if (left_ <= 0)
+            return -1;
+        left_--;
+        return std::getc(fp_);
+    }
+    std::FILE* fp_;
+    long left_;
+    std::string pending_;
+    bool has_pending_ = false, overlong_ = false;
+};
 
 }  // namespace
 
@@ -78,7 +184,7 @@ enum class Form {
 // warning (the record keeps its raw text as its name and no push count), a
 // "|" ends the records as it ends loading, and where the layout is not the
 // written one at all the reading stops with a warning.
-bool parse_records(const std::string& bytes, Form form, size_t count, std::vector<StageRecord>* out,
+bool parse_records(LineSource& in, Form form, size_t count, std::vector<StageRecord>* out,
                    std::vector<std::string>* warnings, std::string* error)
 {
     const bool lenient = form == Form::Lenient;
@@ -90,35 +196,29 @@ bool parse_records(const std::string& bytes, Form form, size_t count, std::vecto
         warnings->push_back(why + "; the texts are not read from here on");
         return true;
     };
-    if (!lenient && bytes.find('|') != std::string::npos)
-        return fail("the file holds a \"|\", which would end loading early");
-    size_t pos = bytes.find(';');
-    if (pos == std::string::npos)
+    if (!in.skip_past(';'))
         return fail("no header: the file has no \";\"");
-    pos++;
     out->clear();
     auto next_line = [&](std::string* line) {
-        if (pos >= bytes.size())
+        if (!in.next_line(line))
             return false;
-        size_t end = bytes.find('\n', pos);
-        if (end == std::string::npos)
-            end = bytes.size();
-        *line = bytes.substr(pos, end - pos);
         if (!line->empty() && line->back() == '\r' && lenient)
             line->pop_back();
-        pos = end + 1;
         return true;
     };
     bool ended = false;  // a "|" ended loading
     for (size_t s = 0; !ended && (count == 0 || s < count); s++) {
-        if (form != Form::Stage && bytes.find_first_not_of(" \r\n\t", pos) == std::string::npos)
+        if (form != Form::Stage && in.only_space_left())
             break;
+        if (in.overlong())
+            return fail("a line is longer than " + std::to_string(MAX_LINE) + " bytes");
         const std::string where = "record " + std::to_string(s) + ": ";
         std::string line;
         do {
             if (!next_line(&line))
-                return fail(where + "missing (the file has " + std::to_string(s) + " complete records)");
-        } while (line.find_first_not_of(" \r\t") == std::string::npos);
+                return fail(where + (in.overlong() ? "a line is longer than " + std::to_string(MAX_LINE) + " bytes"
+                                                   : "missing (the file has " + std::to_string(s) + " complete records)"));
+        } while (is_blank(line));
         int lead = -1;
         char eq = 0;
         const std::string want_lead = "stage " + std::to_string(s) + " =";
@@ -144,7 +244,8 @@ bool parse_records(const std::string& bytes, Form form, size_t count, std::vecto
         }
         if (!next_line(&line) || line.size() < 4 || line.compare(0, 3, "=t=") != 0
             || !(line.back() == ';' || (lenient && line.back() == '|')))
-            return fail(where + "no \"=t= ... ;\" line after the cells");
+            return fail(where + (in.overlong() ? "a line is longer than " + std::to_string(MAX_LINE) + " bytes"
+                                               : "no \"=t= ... ;\" line after the cells"));
         ended = line.back() == '|';
         std::string text = line.substr(3, line.size() - 4);
         int index;
@@ -170,32 +271,42 @@ bool parse_records(const std::string& bytes, Form form, size_t count, std::vecto
     }
     if (lenient)
         return true;  // the game reads nothing after the last record
-    for (; pos < bytes.size(); pos++) {
-        if (!is_space(bytes[pos]))
-            return fail("bytes after the last record");
-    }
+    if (!in.only_space_left())
+        return fail("bytes after the last record");
     return true;
+}
+
+// The strict forms: our own files, read whole.
+bool parse_written(const std::string& bytes, Form form, size_t count, std::vector<StageRecord>* out,
+                   std::string* error)
+{
+    if (bytes.find('|') != std::string::npos) {
+        *error = "the file holds a \"|\", which would end loading early";
+        return false;
+    }
+    StringLines in(bytes);
+    std::vector<std::string> unused;
+    return parse_records(in, form, count, out, &unused, error);
 }
 
 }  // namespace
 
 bool parse_stage_file(const std::string& bytes, size_t count, std::vector<StageRecord>* out, std::string* error)
 {
-    std::vector<std::string> unused;
-    return count > 0 && parse_records(bytes, Form::Stage, count, out, &unused, error);
+    return count > 0 && parse_written(bytes, Form::Stage, count, out, error);
 }
 
 bool parse_design_file(const std::string& bytes, std::vector<StageRecord>* out, std::string* error)
 {
-    std::vector<std::string> unused;
-    return parse_records(bytes, Form::Design, 0, out, &unused, error);
+    return parse_written(bytes, Form::Design, 0, out, error);
 }
 
 std::vector<StageRecord> read_records_leniently(const std::string& bytes, std::vector<std::string>* warnings)
 {
     std::vector<StageRecord> out;
     std::string unused;
-    parse_records(bytes, Form::Lenient, STAGE_COUNT, &out, warnings, &unused);
+    StringLines in(bytes);
+    parse_records(in, Form::Lenient, STAGE_COUNT, &out, warnings, &unused);
     return out;
 }
 
@@ -221,26 +332,38 @@ bool load_game_stages(const std::string& root, GameStages* out, std::string* err
         *error = "cannot read " + path + " (missing, unreadable or not a regular file)";
         return false;
     }
-    std::memset(game.stages, 0, sizeof game.stages);
+    // Every stage the scanner reads has all its cells written; the cells of
+    // a stage it never reached keep this mark (a run of walls spills at most
+    // a few cells into the next stage, never its last one).
+    const CellCode unread = 0xffffffffu;
+    for (int s = 0; s < STAGE_COUNT; s++) {
+        for (int c = 0; c < BOARD_CELLS; c++)
+            game.stages[s][c] = unread;
+    }
     const bool loaded = scan_stages(fp) != 0;
-    // The bytes the game read, for the texts.
-    std::string bytes(static_cast<size_t>(std::max(0L, std::ftell(fp))), '\0');
-    std::rewind(fp);
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), fp));
-    std::fclose(fp);
+    const long end = std::ftell(fp);
     if (!loaded) {
+        std::fclose(fp);
         *error = "the game does not load " + path +
                  " completely: it ends before the 60th record's \";\" and before any \"|\" in a stage text";
         return false;
     }
 
     out->layouts.assign(STAGE_COUNT, Cells{});
+    out->loaded = 0;
     for (int s = 0; s < STAGE_COUNT; s++) {
+        out->loaded += out->loaded == s && game.stages[s][BOARD_CELLS - 1] != unread;
+        // What the game holds there: nothing (it starts with an empty table).
         for (int c = 0; c < BOARD_CELLS; c++)
-            out->layouts[s][c] = game.stages[s][c];
+            out->layouts[s][c] = game.stages[s][c] == unread ? CELL_EMPTY : game.stages[s][c];
     }
+    // The texts, streamed again up to where the game stopped reading.
     out->warnings.clear();
-    out->records = read_records_leniently(bytes, &out->warnings);
+    std::string unused;
+    std::rewind(fp);
+    FileLines in(fp, end);
+    parse_records(in, Form::Lenient, STAGE_COUNT, &out->records, &out->warnings, &unused);
+    std::fclose(fp);
     for (size_t s = 0; s < out->records.size(); s++) {
         if (out->records[s].layout != out->layouts[s]) {
             out->warnings.push_back("record " + std::to_string(s) +

@@ -58,6 +58,7 @@ std::vector<StageRecord> read_records_leniently(const std::string& bytes, std::v
 // A stage file as the game loads it.
 struct GameStages {
     std::vector<Cells> layouts;          // all 60, filled by the game's own scanner
+    int loaded = 0;                      // records the game read: 60, or fewer when a "|" ended loading
     std::vector<StageRecord> records;    // the texts the kit could read, from stage 0 on
     std::vector<std::string> warnings;   // where the file departs from the written form
 };
@@ -67,7 +68,7 @@ struct GameStages {
 // the game does, when the game would not load the file completely: missing,
 // not a regular file, or ending before loading has finished. Any layout and
 // any texts the game reads are loaded; departures from the written form are
-// warnings.
+// warnings. The file is streamed: the memory taken does not grow with it.
 bool load_game_stages(const std::string& root, GameStages* out, std::string* error);
 
 }  // namespace stagekit

@@ -122,6 +122,56 @@ TEST(StageFile, FilesTheGameDoesNotLoadAreReportedWithoutEndingTheProgram)
     }
 }
 
+// How many records the game read: all 60, or fewer where a "|" in a text
+// ended loading. A run of walls that spills past a stage's last cell does
+// not make the next stage count as read.
+TEST(StageFile, LoadingCountsTheRecordsTheGameRead)
+{
+    const std::string full = format_stage_file(sample_records(STAGE_COUNT));
+    // The full file with the ";" that closes stage `s`'s text made a "|".
+    auto bar_after = [&](int s) {
+        size_t at = 0;
+        for (int i = 0; i <= s + 1; i++)  // the header ends with one too
+            at = full.find(";\n", at + 1);
+        return full.substr(0, at) + "|" + full.substr(at + 1);
+    };
+    // 72 walls, 3 empty cells, then a run of 9 walls: 4 spill into stage 1.
+    const std::string spill = "header;\n=\n99999999~~~9\n=t= Spilled|\n";
+    const struct {
+        const char* what;
+        std::string file;
+        int loaded;
+    } cases[] = {
+        {"the whole file", full, STAGE_COUNT},
+        {"a bar in stage 0's text", bar_after(0), 1},
+        {"a bar in stage 2's text", bar_after(2), 3},
+        {"a bar in stage 58's text", bar_after(58), 59},
+        {"a bar closing stage 59", bar_after(59), STAGE_COUNT},
+        {"a spill and a bar in stage 0", spill, 1},
+    };
+    testscreen::WorkDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write(STAGE_FILE, c.file);
+        GameStages st;
+        std::string error;
+        ASSERT_TRUE(load_game_stages(dir.dir.string(), &st, &error)) << error;
+        EXPECT_EQ(st.loaded, c.loaded);
+        // The stages the game never reached are empty, as in the game.
+        for (int s = c.loaded + 1; s < STAGE_COUNT; s++)
+            EXPECT_EQ(st.layouts[s], Cells{}) << "stage " << s;
+    }
+    // The spilled walls stand at the start of stage 1, which is not read.
+    dir.write(STAGE_FILE, spill);
+    GameStages st;
+    std::string error;
+    ASSERT_TRUE(load_game_stages(dir.dir.string(), &st, &error)) << error;
+    Cells want{};
+    for (int c = 0; c < 4; c++)
+        want[c] = CELL_WALL;
+    EXPECT_EQ(st.layouts[1], want);
+}
+
 TEST(StageFile, DesignFileTakesAnyCountAndNumbering)
 {
     std::vector<StageRecord> records = sample_records(3);

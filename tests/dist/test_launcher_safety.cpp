@@ -1,0 +1,403 @@
+// The launcher under stress and misuse, under dash, busybox sh and bash in
+// POSIX mode: a full disk, a save cut short, two launchers at once, a second
+// game on a play folder in use, relative or odd paths, the settings default.
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "launcher_fixture.h"
+
+namespace dist {
+namespace {
+
+class LauncherSafety : public Launcher {};
+
+// Every entry under `root`, sorted: its path, its kind, and a link's target
+// or a file's bytes. Equal listings mean an unchanged folder.
+std::string listing(const fs::path& root)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path rel = fs::relative(entry.path(), root);
+        if (entry.is_symlink())
+            lines.push_back(rel.string() + " -> " + fs::read_symlink(entry.path()).string());
+        else if (entry.is_directory())
+            lines.push_back(rel.string() + "/");
+        else
+            lines.push_back(rel.string() + " = " + read_file(entry.path()));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+// The names in `dir` that start with `prefix`: leftovers of a launcher's
+// temporary files.
+std::vector<std::string> names_starting(const fs::path& dir, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// A small tmpfs of our own, filled to the last byte on request.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : path(at)
+    {
+        fs::create_directories(path);
+        mounted = mount("twinfall-test", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2(path.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // Writes zeros until the disk holds no more.
+    void fill()
+    {
+        std::FILE* f = std::fopen((path / "filler").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string block(4096, '\0');
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+        }
+        std::fclose(f);
+        // The last partial block: byte by byte.
+        f = std::fopen((path / "filler-end").c_str(), "wb");
+        if (f != nullptr) {
+            std::setvbuf(f, nullptr, _IONBF, 0);
+            while (std::fputc(0, f) != EOF) {
+            }
+            std::fclose(f);
+        }
+    }
+    void empty()
+    {
+        fs::remove(path / "filler");
+        fs::remove(path / "filler-end");
+    }
+
+    fs::path path;
+    bool mounted = false;
+};
+
+TEST_P(LauncherSafety, AFullDiskOnTheFirstRunLeavesNoShortSave)
+{
+    SmallDisk disk(tmp.path / "disk");
+    if (!disk.mounted)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root and a mount namespace that allows it): " << strerror(errno);
+    const fs::path play = disk.path / "play";
+    const std::string play_dir = "TWINFALL_PLAY_DIR=" + play.string();
+    disk.fill();
+
+    Outcome r = launch({play_dir});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("twinfall: cannot write the save file"), std::string::npos) << r.err;
+    EXPECT_FALSE(game_started());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(play / "data/save.sav")));
+    EXPECT_EQ(names_starting(play / "data", "save.sav"), std::vector<std::string>{});
+
+    // Space again: the next start makes the whole save.
+    disk.empty();
+    r = launch({play_dir});
+    EXPECT_EQ(r.status, 1) << r.err;
+    expect_play_folder(play, files, DEFAULT_SAVE);
+
+    // The settings file cannot be written: said, and the game starts anyway.
+    fs::remove(play / "twinfall.ini");
+    disk.fill();
+    r = launch({play_dir});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("twinfall: cannot write the settings file"), std::string::npos) << r.err;
+    EXPECT_TRUE(game_started());
+    EXPECT_EQ(names_starting(play, "twinfall.ini"), std::vector<std::string>{});
+    EXPECT_EQ(read_file(play / "data/save.sav"), DEFAULT_SAVE);
+}
+
+// A save cut short by a failed write keeps its own bytes and gets the rest
+// from the default.
+TEST_P(LauncherSafety, AShortSaveIsCompletedFromTheDefault)
+{
+    const fs::path play = home / ".local/share/twinfall";
+    const std::string progress("\x2a\x00\x08\x00", 4);
+    for (size_t kept = 0; kept < 5; kept++) {
+        SCOPED_TRACE(kept);
+        write_file(play / "data/save.sav", progress.substr(0, kept));
+        Outcome r = launch();
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(game_started());
+        const std::string want = progress.substr(0, kept) + DEFAULT_SAVE.substr(kept);
+        expect_play_folder(play, files, want);
+        EXPECT_EQ(names_starting(play / "data", "save.sav"), std::vector<std::string>{"save.sav"});
+    }
+}
+
+// Two launchers started together, round after round, each time on a play
+// folder linked to the other installation (so every link is made afresh) or
+// on none at all: the shipped files never change, one of the two may be
+// refused because the other's game holds the folder, and the folder ends
+// whole.
+TEST_P(LauncherSafety, TwoLaunchersAtOnceNeverWriteIntoTheShippedFiles)
+{
+    const fs::path other = tmp.path / "other files", play = home / ".local/share/twinfall";
+    make_game_files(other);
+    const std::string before = listing(files), other_before = listing(other);
+    const fs::path driver = tmp.path / "driver.sh", errors = tmp.path / "errors";
+    // A game that ends at once, as the game does (status 1), keeps the 400
+    // starts short.
+    const fs::path quick_game = "/bin/false";
+    ASSERT_TRUE(fs::exists(quick_game));
+    // $1: rounds; the rest: the command that starts the launcher.
+    write_file(driver,
+               "rounds=$1; shift\n"
+               "i=0\n"
+               "while [ $i -lt $rounds ]; do\n"
+               "  case $((i % 4)) in\n"
+               "  0) rm -rf \"$PLAY\"; TWINFALL_DATA=$FILES ;;\n"
+               "  1) TWINFALL_DATA=$OTHER ;;\n"
+               "  *) TWINFALL_DATA=$FILES ;;\n"
+               "  esac\n"
+               "  export TWINFALL_DATA\n"
+               "  \"$@\" 2>>\"$ERRORS\" & a=$!\n"
+               "  \"$@\" 2>>\"$ERRORS\" & b=$!\n"
+               "  wait $a; sa=$?; wait $b; sb=$?\n"
+               "  case $sa$sb in 11|12|21) ;; *) echo \"round $i: statuses $sa $sb\" ;; esac\n"
+               "  i=$((i + 1))\n"
+               "done\n");
+    std::vector<std::string> command = shell;
+    command.insert(command.end(), {driver.string(), "200"});
+    command.insert(command.end(), shell.begin(), shell.end());
+    command.push_back(launcher_source().string());
+    std::vector<std::string> env = environment_without({"HOME=", "XDG_", "TWINFALL_", "LD_LIBRARY_PATH=", "SDL"});
+    env.insert(env.end(), {"HOME=" + home.string(), "TWINFALL_TEST_RECORD=" + record_file.string(),
+                           "TWINFALL_GAME=" + quick_game.string(), "PLAY=" + play.string(), "FILES=" + files.string(),
+                           "OTHER=" + other.string(), "ERRORS=" + errors.string()});
+    Outcome r = run(command, env, tmp.path, 600);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "every launcher ends as the game (1) or refused (2)";
+    std::istringstream err(read_file(errors));
+    for (std::string line; std::getline(err, line);)
+        EXPECT_NE(line.find("a game is already running in the play folder"), std::string::npos) << line;
+
+    EXPECT_EQ(listing(files), before);
+    EXPECT_EQ(listing(other), other_before);
+    expect_play_folder(play, files, DEFAULT_SAVE);
+    EXPECT_EQ(names_starting(play / "data", "save.sav"), std::vector<std::string>{"save.sav"});
+}
+
+// The game holds the play folder for its whole life: a second start there
+// is refused, and once the game has ended the folder is free again.
+TEST_P(LauncherSafety, ASecondGameOnAPlayFolderInUseIsRefused)
+{
+    const fs::path hold = tmp.path / "hold", play = home / ".local/share/twinfall";
+    auto first = std::async(std::launch::async, [&] { return launch({"TWINFALL_TEST_HOLD=" + hold.string()}); });
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(hold.string() + ".started") && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(hold.string() + ".started")) << "the first game did not start";
+    const std::string save_before = read_file(play / "data/save.sav");
+
+    Outcome second = launch();
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_EQ(second.err, "twinfall: a game is already running in the play folder " + fs::canonical(play).string() +
+                              "\n");
+    EXPECT_FALSE(game_started());
+    // Another play folder is free.
+    Outcome elsewhere = launch({"TWINFALL_PLAY_DIR=" + (tmp.path / "elsewhere").string()});
+    EXPECT_EQ(elsewhere.status, 1) << elsewhere.err;
+
+    write_file(hold.string() + ".release", "");
+    EXPECT_EQ(first.get().status, 1);
+    EXPECT_EQ(read_file(play / "data/save.sav"), save_before);
+    Outcome after = launch();
+    EXPECT_EQ(after.status, 1) << after.err;
+    EXPECT_TRUE(game_started());
+}
+
+TEST_P(LauncherSafety, RelativePlaceVariablesAreIgnoredOrRefused)
+{
+    const fs::path xdg = tmp.path / "xdg";
+    // Ignored: a relative XDG_DATA_HOME, as the XDG base directory rules say.
+    struct Played {
+        const char* what;
+        std::vector<std::string> env;
+        fs::path play;
+    } played[] = {
+        {"relative XDG_DATA_HOME", {"XDG_DATA_HOME=relative"}, home / ".local/share/twinfall"},
+        {"dot XDG_DATA_HOME", {"XDG_DATA_HOME=."}, home / ".local/share/twinfall"},
+        {"relative HOME, absolute XDG_DATA_HOME", {"HOME=relative", "XDG_DATA_HOME=" + xdg.string()}, xdg / "twinfall"},
+    };
+    for (const Played& c : played) {
+        SCOPED_TRACE(c.what);
+        Outcome r = launch(c.env);
+        EXPECT_EQ(r.status, 1) << r.err;
+        expect_play_folder(c.play, files, DEFAULT_SAVE);
+        EXPECT_EQ(record()["cwd"], fs::canonical(c.play).string());
+    }
+    EXPECT_FALSE(fs::exists(tmp.path / "relative"));
+    EXPECT_FALSE(fs::exists(tmp.path / "twinfall"));
+
+    struct Refused {
+        const char* what;
+        std::vector<std::string> env;
+        std::string message;
+    } refused[] = {
+        {"relative HOME", {"HOME=relative"}, "HOME (relative) is not an absolute path"},
+        {"relative HOME and XDG_DATA_HOME", {"HOME=relative", "XDG_DATA_HOME=also"}, "not an absolute path"},
+        {"empty HOME, relative XDG_DATA_HOME", {"HOME=", "XDG_DATA_HOME=relative"}, "neither XDG_DATA_HOME nor HOME"},
+        {"play folder ending in a newline", {"TWINFALL_PLAY_DIR=" + (tmp.path / "play").string() + "\n"}, "newline"},
+        {"play folder with a newline", {"TWINFALL_PLAY_DIR=" + (tmp.path / "pl\nay").string()}, "newline"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        Outcome r = launch(c.env);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("twinfall: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(game_started());
+    }
+    EXPECT_FALSE(fs::exists(tmp.path / "relative"));
+    EXPECT_FALSE(fs::exists(tmp.path / "play"));
+    EXPECT_FALSE(fs::exists(tmp.path / "pl\nay"));
+}
+
+// The first run writes a commented default; the player's own settings are
+// never replaced, nor a file of theirs in the way.
+TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
+{
+    const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
+    Outcome r = launch();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string written = read_file(settings);
+    // Every line a comment, blank, or the one setting.
+    std::istringstream in(written);
+    std::vector<std::string> settings_lines;
+    bool says_comment = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty())
+            continue;
+        if (line[0] == '#')
+            says_comment = says_comment || line.find("\"#\" starts a comment") != std::string::npos;
+        else
+            settings_lines.push_back(line);
+    }
+    EXPECT_TRUE(says_comment) << written;
+    EXPECT_EQ(settings_lines, std::vector<std::string>{"hud = on"}) << written;
+    EXPECT_NE(written.find("# The display in the picture: stage, pushes, best and par; on or off."), std::string::npos)
+        << written;
+
+    write_file(settings, "hud = off\n");
+    for (int run = 0; run < 2; run++) {
+        r = launch();
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(read_file(settings), "hud = off\n");
+    }
+    // Not even when the save is made afresh.
+    fs::remove(play / "data/save.sav");
+    r = launch();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(settings), "hud = off\n");
+    EXPECT_EQ(names_starting(play, "twinfall.ini"), std::vector<std::string>{"twinfall.ini"});
+}
+
+// A link the player made to stages or an image of their own stays as it is;
+// the launcher's own links follow the installation.
+TEST_P(LauncherSafety, ThePlayersOwnLinksAreKept)
+{
+    const fs::path play = home / ".local/share/twinfall", mine = tmp.path / "my stages/stage";
+    write_file(mine / "classic.ini", "my stages");
+    write_file(tmp.path / "my title.bmp", "my title");
+    launch();
+    fs::remove(play / "stage");
+    fs::create_symlink(mine, play / "stage");
+    fs::remove(play / "data/title.bmp");
+    fs::create_symlink(tmp.path / "my title.bmp", play / "data/title.bmp");
+
+    const fs::path other = tmp.path / "other files";
+    make_game_files(other);
+    Outcome r = launch({"TWINFALL_DATA=" + other.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(fs::read_symlink(play / "stage"), mine);
+    EXPECT_EQ(fs::read_symlink(play / "data/title.bmp"), tmp.path / "my title.bmp");
+    EXPECT_EQ(fs::read_symlink(play / "data/block1.bmp"), fs::canonical(other) / "data/block1.bmp");
+    EXPECT_EQ(listing(tmp.path / "my stages"), "stage/\nstage/classic.ini = my stages\n");
+}
+
+// A folder for PATH with the commands the launcher and the stand-in game
+// use, less those not named in `without`.
+fs::path tools_without(const fs::path& bin, const std::vector<std::string>& without)
+{
+    fs::create_directories(bin);
+    for (const char* tool : {"sh", "dirname", "readlink", "mkdir", "rm", "ln", "mv", "wc", "cat", "tail", "flock"}) {
+        if (std::find(without.begin(), without.end(), tool) != without.end())
+            continue;
+        const fs::path found = fs::path("/usr/bin") / tool;
+        fs::create_symlink(fs::exists(found) ? found : fs::path("/bin") / tool, bin / tool);
+    }
+    return bin;
+}
+
+// A system without a flock command (a busybox built without it, no
+// util-linux): the game still starts, and the launcher says that the folder
+// is not guarded.
+TEST_P(LauncherSafety, WithoutFlockTheGameStartsWithAWarning)
+{
+    const fs::path bin = tools_without(tmp.path / "bin", {"flock"});
+    Outcome r = launch({"PATH=" + bin.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const fs::path play = home / ".local/share/twinfall";
+    EXPECT_EQ(r.err, "twinfall: no flock command: two games could share the play folder " +
+                         fs::canonical(play).string() + "\n");
+    expect_play_folder(play, files, DEFAULT_SAVE);
+    EXPECT_TRUE(game_started());
+}
+
+// An mv without -T (an older busybox): the play folder is prepared all the
+// same, and a link to the stage folder is replaced, never moved into the
+// folder it points to.
+TEST_P(LauncherSafety, AnMvWithoutDashTStillNeverWritesIntoTheShippedFiles)
+{
+    const fs::path bin = tools_without(tmp.path / "bin", {"mv"});
+    write_file(bin / "mv",
+               "#!/bin/sh\n"
+               "for a; do [ \"$a\" = -T ] && { echo \"mv: invalid option -- 'T'\" >&2; exit 1; }; done\n"
+               "exec /usr/bin/mv \"$@\"\n");
+    fs::permissions(bin / "mv", fs::perms::owner_all);
+    const fs::path other = tmp.path / "other files", play = home / ".local/share/twinfall";
+    make_game_files(other);
+    const std::string before = listing(files), other_before = listing(other);
+    for (const fs::path& root : {files, other, files}) {
+        SCOPED_TRACE(root);
+        Outcome r = launch({"PATH=" + bin.string(), "TWINFALL_DATA=" + root.string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        expect_play_folder(play, root, DEFAULT_SAVE);
+    }
+    // A short save is completed too.
+    write_file(play / "data/save.sav", std::string("\x07", 1));
+    Outcome r = launch({"PATH=" + bin.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(play / "data/save.sav"), "\x07" + DEFAULT_SAVE.substr(1));
+    EXPECT_EQ(listing(files), before);
+    EXPECT_EQ(listing(other), other_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, LauncherSafety, testing::Values("dash", "busybox", "bash"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace dist
