@@ -144,6 +144,9 @@ TEST(Bundle, LauncherPlaysTheFirstBoardAndSavesAWonStageInThePlayFolder)
     write_file(bundle.tmp.path / "stage0.buttons", solution);
 
     const fs::path play = bundle.tmp.path / "home/play";
+    // The frames are compared with the game's own pictures: the display the
+    // launcher's default settings switch on stays off here (tests/hud).
+    write_file(play / "twinfall.ini", "hud = off\n");
     RunOptions options;
     options.dir = bundle.tmp.path / "start";  // where the player starts it
     fs::create_directories(options.dir);

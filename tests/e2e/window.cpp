@@ -202,6 +202,11 @@ WindowGame::WindowGame(const Xvfb& x, const fs::path& home_dir, const std::vecto
     : home(home_dir)
 {
     fs::create_directories(home);
+    // The launcher gives a new play folder settings with the display on;
+    // these tests compare the game's own pictures, so the play folder starts
+    // with it off (the display has tests of its own, tests/hud).
+    if (!fs::exists(play_dir() / "twinfall.ini"))
+        write_file(play_dir() / "twinfall.ini", "hud = off\n");
     std::vector<std::string> env = clean_environment();
     env.push_back("DISPLAY=" + x.display);
     env.push_back("HOME=" + home.string());
