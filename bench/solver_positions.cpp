@@ -7,7 +7,9 @@
 // Each is solved once in ample storage, timed, and its storage use noted;
 // then once more in the storage the game will have, counting the unknowns.
 //   solver_positions [--root DIR] [--random N] [--seed S] [--capacity BYTES]
-//                    [--only path|random]
+//                    [--only path|random] [--worst 1]
+// (--worst 1 also prints the positions whose search stored a quarter as
+// many positions as the largest, or more.)
 // Times are wall times on this machine: run it on an otherwise idle one.
 #include <algorithm>
 #include <chrono>
@@ -62,6 +64,8 @@ void print_spread(const char* what, std::vector<T> v, const char* unit)
                 double(v[(v.size() - 1) / 2]), double(v[(v.size() * 99) / 100]), double(v.back()), unit);
 }
 
+bool show_worst = false;
+
 void report(const char* name, const std::vector<Position>& set, unsigned char* storage, size_t ample,
             size_t capacity)
 {
@@ -84,9 +88,19 @@ void report(const char* name, const std::vector<Position>& set, unsigned char* s
     std::printf("%s: %zu positions, won %ld, lost %ld, unknown %ld (in %zu bytes)\n", name, set.size(), won, lost,
                 unknown, ample);
     print_spread("time", ms, "ms");
+    std::sort(stored.begin(), stored.end());
     print_spread("positions stored", stored, "");
     print_spread("storage used", used_kib, "KiB");
     std::printf("  largest search: %zu bytes (a position of stage %ld)\n", worst, worst_stage);
+    if (show_worst) {
+        for (const Position& p : set) {
+            Measure o = solve_once(p.board, storage, ample);
+            if (o.stored * 4 >= stored.back())
+                std::printf("  stage %d, %s, %ld positions:\n%s", p.stage,
+                            o.verdict == SOLVER_WON ? "won" : o.verdict == SOLVER_LOST ? "lost" : "unknown",
+                            o.stored, board_text(p.board).c_str());
+        }
+    }
     if (capacity == 0)
         return;
     long short_of = 0, disagree = 0;
@@ -117,6 +131,7 @@ int main(int argc, char** argv)
         else if (k == "--seed") seed = static_cast<unsigned>(std::atol(argv[i + 1]));
         else if (k == "--capacity") capacity = static_cast<size_t>(std::atoll(argv[i + 1]));
         else if (k == "--only") only = argv[i + 1];
+        else if (k == "--worst") show_worst = std::atoi(argv[i + 1]) != 0;
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;

@@ -429,37 +429,38 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
                                 push_open(&s, found);
                             }
                         } else {
-                            if (!make_room(&s)) {
-                                limit = SOLVER_LIMIT_STORAGE;
-                                break;
-                            }
                             int dead;
                             int h = bound_of(&s, next, &dead);
-                            const int32_t ni = (int32_t)s.count++;
-                            Node* n = &s.nodes[ni];
-                            memcpy(n->key, key, sizeof n->key);
-                            n->parent = idx;
-                            n->g = (int32_t)cost;
-                            n->h = (uint16_t)h;
-                            n->cell = (uint8_t)cell;
-                            n->delta = (int8_t)delta;
-                            n->len = (uint8_t)len;
-                            n->state = (uint8_t)(dead ? NODE_DEAD : NODE_OPEN);
-                            uint32_t slot = hash & (uint32_t)(s.table - 1);
-                            n->chain = s.heads[slot];
-                            s.heads[slot] = ni;
-                            report->stored++;
                             if (dead) {
                                 report->dead++;
-                            } else if (f_of(&s, n) >= BUCKETS) {
-                                limit = SOLVER_LIMIT_LENGTH;
-                                break;
                             } else {
+                                if (!make_room(&s)) {
+                                    limit = SOLVER_LIMIT_STORAGE;
+                                    break;
+                                }
+                                const int32_t ni = (int32_t)s.count++;
+                                Node* n = &s.nodes[ni];
+                                memcpy(n->key, key, sizeof n->key);
+                                n->parent = idx;
+                                n->g = (int32_t)cost;
+                                n->h = (uint16_t)h;
+                                n->cell = (uint8_t)cell;
+                                n->delta = (int8_t)delta;
+                                n->len = (uint8_t)len;
+                                n->state = NODE_OPEN;
+                                uint32_t slot = hash & (uint32_t)(s.table - 1);
+                                n->chain = s.heads[slot];
+                                s.heads[slot] = ni;
+                                report->stored++;
+                                if (f_of(&s, n) >= BUCKETS) {
+                                    limit = SOLVER_LIMIT_LENGTH;
+                                    break;
+                                }
                                 push_open(&s, ni);
-                            }
-                            if (s.opt.max_positions > 0 && report->stored > s.opt.max_positions) {
-                                limit = SOLVER_LIMIT_POSITIONS;
-                                break;
+                                if (s.opt.max_positions > 0 && report->stored > s.opt.max_positions) {
+                                    limit = SOLVER_LIMIT_POSITIONS;
+                                    break;
+                                }
                             }
                         }
                         if (!s.opt.fewest_moves)

@@ -53,7 +53,7 @@ struct SolverPush {
 };
 
 struct SolverOptions {
-    long max_positions; /* stop when more positions are stored; 0: no cap */
+    long max_positions; /* stop when more positions are kept; 0: no cap */
     int fewest_moves;   /* 1: among the fewest pushes, the fewest moves */
     int use_bound;      /* 1: A* with the lower bound; 0: plain uniform cost */
     int prune;          /* 1: drop positions the dead-position rules prove lost */
@@ -65,8 +65,9 @@ struct SolverReport {
     int pushes;     /* of the best solution, or -1 */
     int moves;      /* of the best solution, or -1 */
     long expanded;  /* positions whose pushes were tried */
-    long stored;    /* distinct positions seen, dead ones included */
-    long dead;      /* of those, proven lost by the dead-position rules */
+    long stored;    /* positions kept: the start and those not proven lost */
+    long dead;      /* positions met and proven lost by the dead-position
+                       rules (not kept, so one met twice counts twice) */
     size_t used;    /* bytes of the storage the search touched */
 };
 

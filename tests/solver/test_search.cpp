@@ -71,7 +71,8 @@ TEST(SolverSearch, AgreesWithPlainBreadthFirstSearchOnRandomPositions)
     EXPECT_GT(lost, 20);
 }
 
-// Stage 59 (25 pushes) in a block with guard bytes on both sides.
+// Stage 59 (25 pushes; its search keeps 18,406 positions) in a block with
+// guard bytes on both sides.
 class SolverStorage : public ::testing::Test {
 protected:
     void SetUp() override { start_ = stage_starts().at(59); }
@@ -95,7 +96,7 @@ protected:
 
 TEST_F(SolverStorage, TooSmallIsUnknownAndWritesNothingOutside)
 {
-    const size_t sizes[] = {0, 100, solver_storage_for(1), solver_storage_for(500), solver_storage_for(20000)};
+    const size_t sizes[] = {0, 100, solver_storage_for(1), solver_storage_for(500), solver_storage_for(10000)};
     for (size_t bytes : sizes) {
         for (size_t offset : {0, 1, 3}) {
             SCOPED_TRACE(testing::Message() << bytes << " bytes at offset " << offset);

@@ -51,7 +51,7 @@ inline int lower_bound(const Cells& board, const StageStatics& st)
 constexpr int DEAD_BOUND = SOLVER_DEAD_BOUND;
 
 struct SolveOptions {
-    long state_limit = 2000000;  // stored states; the search stops past this
+    long state_limit = 2000000;  // kept states; the search stops past this
     bool prune = true;           // the dead-position rules
     bool use_bound = true;       // A* with lower_bound (else uniform cost)
     bool fewest_moves = true;    // among the fewest pushes, the fewest moves
@@ -65,8 +65,8 @@ struct SolveResult {
     int pushes = -1;
     int moves = -1;
     long explored = 0;           // states expanded
-    long stored = 0;             // distinct states seen (dead ones included)
-    long pruned = 0;             // of those, found dead by the pruning rules
+    long stored = 0;             // states kept: the start and the ones not found dead
+    long pruned = 0;             // states met and found dead by the pruning rules
     size_t storage = 0;          // bytes of solver storage the search used
     std::vector<Push> solution;
 };
