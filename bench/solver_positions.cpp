@@ -10,9 +10,10 @@
 //                    [--only path|random] [--worst 1]
 // (--worst 1 also prints the positions whose search stored a quarter as
 // many positions as the largest, or more.)
-// Times are wall times on this machine: run it on an otherwise idle one.
+// Times are the processor time of the solving thread (less swayed by other
+// load than wall time, though a busy machine still slows its caches).
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +49,11 @@ Measure solve_once(const Cells& board, unsigned char* storage, size_t bytes)
     SolverOptions o = solver_default_options();
     SolverPush path[SOLVER_MAX_PUSHES];
     SolverReport r;
-    auto t0 = std::chrono::steady_clock::now();
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     solver_solve(board.data(), &o, storage, bytes, path, SOLVER_MAX_PUSHES, &r);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
     return {r.verdict, r.limit, r.pushes, r.stored, r.used, ms};
 }
 

@@ -41,11 +41,12 @@ enum {
     SOLVER_MAX_PUSHES = 120 /* longest solution the search orders */
 };
 
-/* The storage the game gives the solver: the largest search over every
- * position on the stages' best solutions and over 10,000 positions reached
- * by random pushes took 17,282,144 bytes; this leaves about half as much
- * again. */
-enum { SOLVER_GAME_STORAGE = 24 * 1024 * 1024 };
+/* The storage the game gives the solver, 32 MiB. Measured with
+ * bench/solver.sh: the largest search over every position on the stages'
+ * best solutions took 2,577,812 bytes, and over 20,000 positions reached by
+ * random pushes (two seeds) 21,555,452 bytes; this is half as much again.
+ * Only what a search reaches is ever written. */
+enum { SOLVER_GAME_STORAGE = 32 * 1024 * 1024 };
 
 struct SolverPush {
     int cell;
