@@ -29,7 +29,9 @@
  * gravity pass only the blocks it dropped changed place, so by the same
  * reasoning (a cell a dropped block filled supports only what was above it,
  * which fell too) a group can only stand with a dropped block in it, and the
- * clearing pass is left out when no dropped block touches one of its code. */
+ * clearing pass is left out when no dropped block touches one of its code.
+ * The gravity passes also start their scan past the blocks that cannot fall
+ * (see drop_pass). */
 #include "play.h"
 
 int solver_push_legal(const CellCode* board, int cell, int delta)
@@ -59,20 +61,28 @@ static int meets_equal(const CellCode* board, int cell)
 }
 
 /* One gravity pass as gravity_pass makes it (next_falling_cell and drop_cell
- * in the same order), also telling whether a dropped block now touches a
- * block of its code. Each block drops at most once a pass: the scan goes on
- * above the cell it left. */
-static int drop_pass(CellCode* board, int* meets)
+ * in the same order), but starting its downward scan at `*from` when no
+ * block at a higher index can fall; also tells whether a dropped block now
+ * touches a block of its code, and leaves in `*from` where the next pass
+ * may start. Each block drops at most once a pass: the scan goes on above
+ * the cell it left, and a block above that cell drops into it in the same
+ * pass. So after a pass only the blocks it dropped can fall again, and none
+ * of them lies past the lowest cell a block landed in. */
+static int drop_pass(CellCode* board, int* from, int* meets)
 {
     int landed[BOARD_CELLS];
     int falls = 0;
-    for (int i = next_falling_cell(board, 59); i >= 0; i = next_falling_cell(board, i - 1)) {
+    for (int i = next_falling_cell(board, *from); i >= 0; i = next_falling_cell(board, i - 1)) {
         drop_cell(board, i);
         landed[falls++] = i + BOARD_COLS;
     }
     *meets = 0;
-    for (int k = 0; k < falls && !*meets; k++)
-        *meets = meets_equal(board, landed[k]);
+    *from = -1;
+    for (int k = 0; k < falls; k++) {
+        *meets = *meets || meets_equal(board, landed[k]);
+        if (landed[k] > *from)
+            *from = landed[k];
+    }
     return falls;
 }
 
@@ -86,13 +96,17 @@ int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet)
     *quiet = !meets && !falls;
     if (*quiet)
         return 0;
-    if (meets && clearing_pass(board) != 0 && board_is_clear(board))
-        return 1;
-    while (drop_pass(board, &meets) != 0) {
-        if (meets && clearing_pass(board) != 0 && board_is_clear(board))
-            return 1;
+    /* What can fall first: the block over the emptied cell, the carried one. */
+    int from = to > cell - BOARD_COLS ? to : cell - BOARD_COLS;
+    for (;;) {
+        if (meets && clearing_pass(board) != 0) {
+            if (board_is_clear(board))
+                return 1;
+            from = 59; /* a vanish may leave anything unsupported */
+        }
+        if (drop_pass(board, &from, &meets) == 0)
+            return 0;
     }
-    return 0;
 }
 
 int solver_settle(CellCode* board)

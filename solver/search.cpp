@@ -175,8 +175,9 @@ static int32_t find(const Search* s, const uint32_t* key, uint32_t hash)
  * hashed again) when they are as many as the positions and there is room. */
 static int make_room(Search* s)
 {
-    char* end = (char*)(s->nodes + s->count + 1);
-    if (s->count >= s->table && end + s->table * 2 * (long)sizeof(int32_t) <= s->top) {
+    const size_t need = (size_t)(s->count + 1) * sizeof(Node);
+    const size_t room = (size_t)(s->top - (char*)s->nodes);
+    if (s->count >= s->table && need + (size_t)s->table * 2 * sizeof(int32_t) <= room) {
         s->table *= 2;
         s->heads = (int32_t*)s->top - s->table;
         for (long i = 0; i < s->table; i++)
@@ -187,7 +188,7 @@ static int make_room(Search* s)
             s->heads[slot] = i;
         }
     }
-    return end <= (char*)s->heads;
+    return need + (size_t)s->table * sizeof(int32_t) <= room;
 }
 
 static long f_of(const Search* s, const Node* n)
@@ -298,14 +299,16 @@ static int write_solution(const Search* s, int32_t from, int cell, int delta, in
 static int open_storage(Search* s, void* storage, size_t bytes, const uint32_t* key)
 {
     char* base = (char*)storage;
-    char* aligned = base + ((8 - ((size_t)base & 7)) & 7);
-    if (bytes < (size_t)(aligned - base) + sizeof(Header) + sizeof(Node) + 64 * sizeof(int32_t))
+    const size_t skip = (8 - ((size_t)base & 7)) & 7;
+    const size_t least = sizeof(Header) + sizeof(Node) + 64 * sizeof(int32_t);
+    if (bytes < skip || bytes - skip < least)
         return 0;
-    s->hd = (Header*)aligned;
-    s->nodes = (Node*)(aligned + sizeof(Header));
-    s->top = base + bytes - (((size_t)(base + bytes)) & 3);
+    s->hd = (Header*)(base + skip);
+    s->nodes = (Node*)(base + skip + sizeof(Header));
+    s->top = base + bytes - (((size_t)base + bytes) & 3);
+    const size_t room = (size_t)(s->top - (char*)s->nodes);
     s->table = FIRST_HEADS;
-    while ((char*)(s->nodes + 1) + s->table * (long)sizeof(int32_t) > s->top)
+    while (sizeof(Node) + (size_t)s->table * sizeof(int32_t) > room)
         s->table /= 2;
     s->heads = (int32_t*)s->top - s->table;
     for (long i = 0; i < s->table; i++)
