@@ -96,8 +96,9 @@ int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet)
     *quiet = !meets && !falls;
     if (*quiet)
         return 0;
-    /* What can fall first: the block over the emptied cell, the carried one. */
-    int from = to > cell - BOARD_COLS ? to : cell - BOARD_COLS;
+    /* What can fall first: the carried block, and the block over the cell
+     * it left, which lies before it in the downward scan. */
+    int from = to;
     for (;;) {
         if (meets && clearing_pass(board) != 0) {
             if (board_is_clear(board))
