@@ -4,15 +4,22 @@
  * compared lexicographically (pushes * 256 + moves), so the first win taken
  * from the queue has the fewest pushes and, among those, the fewest moves.
  * Positions wait in one bucket per cost plus bound, a stack each; moves are
- * tried cell by cell, left before right, shortest slide first. Positions the
- * dead-position rules prove lost are stored (so they are not tested again)
- * but never expanded.
+ * tried cell by cell, left before right, shortest slide first; a position
+ * reached again more cheaply moves to the top of its new bucket. The stage
+ * kit's solutions (and so the solutions file) depend on this order.
  *
- * The storage: a header (the walls' tables and the bucket heads), then the
- * positions growing upwards, and the hash table's chain heads at the very
- * end, growing downwards as the positions fill it. Only what the search
- * reaches is ever written, so a large storage costs its caller nothing
- * until it is needed. */
+ * Positions the dead-position rules prove lost are neither kept nor
+ * expanded: they are most of what a search meets, and testing one again
+ * when it is met again costs less than keeping it (the rules' answers per
+ * kind are kept in a memo). Leaving them out changes nothing else: no
+ * position reached from a lost one can be won, so the kept positions, their
+ * costs and their order are those of a search that kept them.
+ *
+ * The storage: a header (the walls' tables, the rules' memo and the bucket
+ * heads), then the positions growing upwards, and the hash table's chain
+ * heads at the very end, growing downwards as the positions fill it. Only
+ * what the search reaches is ever written, so a large storage costs its
+ * caller nothing until it is needed. */
 #include "search.h"
 
 #include <string.h>
