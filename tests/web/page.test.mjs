@@ -1,6 +1,7 @@
 // The page played in Debian's chromium, headless, served on 127.0.0.1: what
 // the canvas shows is compared with what the desktop build shows after the
-// same keys (tests/e2e's e2e_run plays them through the real desktop game).
+// same keys (tests/e2e's e2e_run plays them through the real desktop game,
+// in a play folder with the page's settings: both show the display).
 //
 //   TWINFALL_WEB_DIR     the browser build (build-web)
 //   TWINFALL_E2E_RUN     the desktop build's e2e_run
