@@ -43,12 +43,18 @@ Module['preRun'].push(function() {
       FS.writeFile(playRecords, FS.readFile(keptRecords));
     FS.chdir(TWINFALL_PLAY_DIR);
 
-    // A records file renamed into place: its bytes are kept.
+    // A records file renamed into place: its bytes are kept. (The game's
+    // rename has happened either way: a copy that fails is only reported.)
     var rename = FS.rename;
     FS.rename = function(from, to) {
       rename(from, to);
       var node = FS.analyzePath(playRecords).object;
-      if (node && FS.lookupPath(to).node === node) FS.writeFile(keptRecords, FS.readFile(playRecords));
+      if (!node || FS.lookupPath(to).node !== node) return;
+      try {
+        FS.writeFile(keptRecords, FS.readFile(playRecords));
+      } catch (error) {
+        err('Twinfall: records cannot be kept in this browser (' + error + ')');
+      }
     };
 
     // The game closes the save file after writing it: then it goes to
