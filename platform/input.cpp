@@ -87,7 +87,9 @@ static int poll_translated(SDL_Event* event)
             event->type = SDL_QUIT;
         return 1;
     }
-    int button = button_for_keys(key, event->key.keysym.mod);
+    /* (the browser's emulation keeps the modifiers in a Uint16, not an
+     * SDLMod) */
+    int button = button_for_keys(key, (SDLMod)event->key.keysym.mod);
     if (button < 0)
         return 1;
     event->type = type == SDL_KEYDOWN ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;

@@ -50,8 +50,9 @@ export async function launch() {
 
 // A page of `browser` at `url`, `width` x `height`, with what the game
 // prints collected in page.consoleLines. `trace`: record the game's delays
-// and flips (Module.twinfallTrace) in window.twinfallTrace, and set
-// window.twinfallProgressStored when the save has gone to IndexedDB.
+// and flips (Module.twinfallTrace) in window.twinfallTrace, set
+// window.twinfallProgressStored when the save has gone to IndexedDB, and
+// list in window.twinfallStored each file that went there (its path).
 // `browser` may also be a browser context; `setup(page)` runs before the
 // page loads.
 export async function openGame(browser, url, { width = 800, height = 700, trace = false, setup } = {}) {
@@ -64,6 +65,7 @@ export async function openGame(browser, url, { width = 800, height = 700, trace 
   if (trace) {
     await page.evaluateOnNewDocument(() => {
       window.twinfallTrace = [];
+      window.twinfallStored = [];
       // The page defines Module itself: hook in as soon as it does.
       let module;
       Object.defineProperty(window, 'Module', {
@@ -72,7 +74,11 @@ export async function openGame(browser, url, { width = 800, height = 700, trace 
         set(value) {
           module = value;
           module.twinfallTrace = (what, value, start, end) => window.twinfallTrace.push([what, value, start, end]);
-          module.onProgressStored = (error) => { window.twinfallProgressStored = !error; };
+          module.onProgressStored = (error, path) => {
+            if (error) return;
+            window.twinfallStored.push(path);
+            if (path.endsWith('/save.sav')) window.twinfallProgressStored = true;
+          };
         },
       });
     });

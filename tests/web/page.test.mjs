@@ -1,6 +1,7 @@
 // The page played in Debian's chromium, headless, served on 127.0.0.1: what
 // the canvas shows is compared with what the desktop build shows after the
-// same keys (tests/e2e's e2e_run plays them through the real desktop game).
+// same keys (tests/e2e's e2e_run plays them through the real desktop game,
+// in a play folder with the page's settings: both show the display).
 //
 //   TWINFALL_WEB_DIR     the browser build (build-web)
 //   TWINFALL_E2E_RUN     the desktop build's e2e_run
@@ -9,7 +10,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -53,24 +54,23 @@ function rgbOf(file) {
   return r.stdout;
 }
 
-// Plays `script` through the desktop game; returns each `frame` as RGB.
-// `save`: the play folder's save file (default: a new player's).
-function desktopFrames(script, save) {
+// Plays `script` through the desktop game in a play folder laid out as the
+// page's: the game's files, the page's settings (web/twinfall.ini, the
+// display on) and `save` as data/save.sav (default: a new player's). Returns
+// each `frame` as RGB. `hud: false` leaves the settings out: today's picture.
+function desktopFrames(script, { save = readFileSync(join(SOURCE, 'data/save.sav.default')), hud = true } = {}) {
   const dir = tempDir('desktop');
   const scriptFile = join(dir, 'script.txt');
   writeFileSync(scriptFile, script);
-  const args = [];
-  if (save) {
-    const play = join(dir, 'play');
-    mkdirSync(join(play, 'data'), { recursive: true });
-    mkdirSync(join(play, 'stage'));
-    for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp'])
-      symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
-    symlinkSync(join(SOURCE, 'stage', 'classic.ini'), join(play, 'stage', 'classic.ini'));
-    writeFileSync(join(play, 'data', 'save.sav'), Buffer.from(save));
-    args.push('--dir', play);
-  }
-  const run = spawnSync(E2E_RUN, [...args, scriptFile], { encoding: 'utf8' });
+  const play = join(dir, 'play');
+  mkdirSync(join(play, 'data'), { recursive: true });
+  mkdirSync(join(play, 'stage'));
+  for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp'])
+    symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
+  for (const f of ['classic.ini', 'classic.sol']) symlinkSync(join(SOURCE, 'stage', f), join(play, 'stage', f));
+  if (hud) copyFileSync(join(SOURCE, 'web/twinfall.ini'), join(play, 'twinfall.ini'));
+  writeFileSync(join(play, 'data', 'save.sav'), Buffer.from(save));
+  const run = spawnSync(E2E_RUN, ['--dir', play, scriptFile], { encoding: 'utf8' });
   const out = /frames and log in (\S+)/.exec(run.stdout);
   assert.ok(out, `e2e_run: ${run.stdout}${run.stderr}`);
   temps.push(out[1]);
@@ -83,11 +83,21 @@ function buttonScript(buttons) {
   return buttons.map((b) => `press ${b}\nrelease ${b}\nsettle\n`).join('');
 }
 
+// The display's rectangle on the screen, from the game's own layout header.
+const HUD = (() => {
+  const layout = readFileSync(join(SOURCE, 'aids/hud_layout.h'), 'utf8');
+  const value = (name) => Number(new RegExp(`\\b${name} = (\\d+)`).exec(layout)[1]);
+  return { x: value('HUD_X'), y: value('HUD_Y'), w: value('HUD_W'), h: value('HUD_H') };
+})();
+const inHud = (x, y) => x >= HUD.x && x < HUD.x + HUD.w && y >= HUD.y && y < HUD.y + HUD.h;
+
 // The desktop's screen is 16 bits deep (RGB 565), so pixels are compared at
 // that depth. Returns a description of the first differences, or ''.
-function differences(canvas, rgb) {
+// `where(x, y)`: only the pixels for which it holds.
+function differences(canvas, rgb, where = () => true) {
   let count = 0, first = '';
   for (let i = 0; i < WIDTH * HEIGHT; i++) {
+    if (!where(i % WIDTH, Math.floor(i / WIDTH))) continue;
     const c = [canvas[i * 4] >> 3, canvas[i * 4 + 1] >> 2, canvas[i * 4 + 2] >> 3];
     const d = [rgb[i * 3] >> 3, rgb[i * 3 + 1] >> 2, rgb[i * 3 + 2] >> 3];
     if (c[0] !== d[0] || c[1] !== d[1] || c[2] !== d[2] || canvas[i * 4 + 3] !== 255) {
@@ -97,6 +107,14 @@ function differences(canvas, rgb) {
   }
   return count ? `${count} pixels differ;${first}` : '';
 }
+// An RGB picture as the canvas gives it (RGBA, opaque), to compare two
+// desktop pictures with differences().
+const canvasPixelsOf = (rgb) => {
+  const rgba = new Uint8Array(WIDTH * HEIGHT * 4).fill(255);
+  for (let i = 0; i < WIDTH * HEIGHT; i++) rgba.set(rgb.subarray(i * 3, i * 3 + 3), i * 4);
+  return rgba;
+};
+const differing = (text) => Number(/^(\d+) pixels/.exec(text)?.[1] ?? 0);
 
 // A fresh visitor (an empty profile: no saved progress) opening the page.
 // Each visitor has a context of its own: page.browserContext().close() ends
@@ -141,7 +159,13 @@ test('the title shows at start-up, then the first board is the desktop\'s, pixel
   assert.equal(differences(await canvasPixels(page), rgbOf(join(SOURCE, 'data/title.bmp'))), '', 'the title');
   await shot(page, 'title.png');
   await settled(page);
-  assert.equal(differences(await canvasPixels(page), desktop['first.bmp']), '', 'the first board');
+  const board = await canvasPixels(page);
+  assert.equal(differences(board, desktop['first.bmp']), '', 'the first board');
+  // The display is on: against the desktop without settings, only its
+  // rectangle differs, and that well.
+  const plain = desktopFrames('frame first.bmp\nquit\n', { hud: false });
+  assert.equal(differences(board, plain['first.bmp'], (x, y) => !inHud(x, y)), '', 'outside the display');
+  assert.ok(differing(differences(board, plain['first.bmp'], inHud)) > 100, 'the display is drawn');
   await shot(page, 'first-board.png');
   await page.browserContext().close();
 });
@@ -166,7 +190,7 @@ test('keys work as on the desktop: cursor, grab and release, panel, restart and 
 
 test('a push makes the pair vanish and reaches stage 1, which a reload starts at', async () => {
   const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
-  const reloaded = desktopFrames('frame stage1.bmp\nquit\n', [1, 0, 2, 0, 0]);
+  const reloaded = desktopFrames('frame stage1.bmp\nquit\n', { save: [1, 0, 2, 0, 0] });
   const page = await visit();
   await settled(page);
   await pressKeys(page, WIN_STAGE_0.map((s) => s[1]));
@@ -198,10 +222,10 @@ test('the stage in play shows under the canvas, and H plays the stage\'s solutio
   await page.browserContext().close();
 });
 
-test('a gamepad plays like the keyboard: its direction pad and buttons win stage 0', async () => {
-  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
-  // A standard pad, there from the start (so the emulation's own joystick
-  // would see it too), whose buttons the test presses.
+// A fresh visitor with a standard pad, there from the start (so the
+// emulation's own joystick would see it too), whose buttons the test
+// presses with padPresses.
+async function visitWithPad() {
   const page = await visit(server.url, (p) => p.evaluateOnNewDocument(() => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
     window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', buttons,
@@ -210,15 +234,91 @@ test('a gamepad plays like the keyboard: its direction pad and buttons win stage
   }));
   await settled(page);
   await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
-  // Direction pad down and left, the bottom face button, direction pad right.
-  for (const button of [13, 14, 0, 15]) {
+  return page;
+}
+
+async function padPresses(page, buttons) {
+  for (const button of buttons) {
     await page.evaluate((b) => { window.testPad.buttons[b].pressed = true; }, button);
     await sleep(100);
     await page.evaluate((b) => { window.testPad.buttons[b].pressed = false; }, button);
     await sleep(100);
     await settled(page);
   }
+}
+
+test('a gamepad plays like the keyboard: its direction pad and buttons win stage 0', async () => {
+  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  const page = await visitWithPad();
+  // Direction pad down and left, the bottom face button, direction pad right.
+  await padPresses(page, [13, 14, 0, 15]);
   assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the win');
+  await page.browserContext().close();
+});
+
+// Stage 0 with a wrong push first: the right-hand block pushed away from its
+// twin, undone (the block held again where it was), redone, undone again,
+// then pushed left beside its twin, which wins. Desktop buttons 9 and 16 are
+// undo and redo; the page's keys U and Y, the pad's triggers 6 and 7.
+const WRONG_PUSH = [['DOWN', 'ArrowDown', 13], ['RIGHT', 'ArrowRight', 15], ['GRAB', 'Space', 0],
+                    ['RIGHT', 'ArrowRight', 15]];
+const UNDO = ['9', 'KeyU', 6], REDO = ['16', 'KeyY', 7], PUSH_TO_TWIN = ['LEFT', 'ArrowLeft', 14];
+const undoScript = () => buttonScript(WRONG_PUSH.map((s) => s[0])) + 'frame wrong.bmp\n' +
+  buttonScript([UNDO[0]]) + 'frame undone.bmp\n' + buttonScript([REDO[0]]) + 'frame redone.bmp\n' +
+  buttonScript([UNDO[0], PUSH_TO_TWIN[0]]) + 'frame won.bmp\nquit\n';
+
+test('U and Y undo and redo a wrong push as on the desktop, and the stage is then won', async () => {
+  const desktop = desktopFrames(undoScript());
+  const straight = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  assert.notEqual(differences(canvasPixelsOf(desktop['wrong.bmp']), desktop['undone.bmp']), '',
+                  'the undo changes the picture');
+  const page = await visit();
+  await settled(page);
+  await pressKeys(page, WRONG_PUSH.map((s) => s[1]));
+  assert.equal(differences(await canvasPixels(page), desktop['wrong.bmp']), '', 'after the wrong push');
+  await pressKeys(page, [UNDO[1]]);
+  assert.equal(differences(await canvasPixels(page), desktop['undone.bmp']), '', 'after the undo');
+  await pressKeys(page, [REDO[1]]);
+  assert.equal(differences(await canvasPixels(page), desktop['redone.bmp']), '', 'after the redo');
+  await pressKeys(page, [UNDO[1], PUSH_TO_TWIN[1]]);
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the win');
+  // The undone push left no trace: stage 1 is as after a straight win.
+  assert.equal(differences(await canvasPixels(page), straight['won.bmp']), '', 'as without the wrong push');
+  await page.browserContext().close();
+});
+
+test('the gamepad\'s triggers undo and redo as on the desktop', async () => {
+  const desktop = desktopFrames(undoScript());
+  const page = await visitWithPad();
+  await padPresses(page, WRONG_PUSH.map((s) => s[2]));
+  assert.equal(differences(await canvasPixels(page), desktop['wrong.bmp']), '', 'after the wrong push');
+  await padPresses(page, [UNDO[2]]);
+  assert.equal(differences(await canvasPixels(page), desktop['undone.bmp']), '', 'after the undo');
+  await padPresses(page, [REDO[2]]);
+  assert.equal(differences(await canvasPixels(page), desktop['redone.bmp']), '', 'after the redo');
+  await padPresses(page, [UNDO[2], PUSH_TO_TWIN[2]]);
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the win');
+  await page.browserContext().close();
+});
+
+test('a record survives a reload: stage 0 won, the page reloaded, stage 0 shows its best', async () => {
+  // On the desktop, one run: the win writes the record, the previous-stage
+  // button shows stage 0 with it.
+  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + buttonScript(['PREV']) +
+                                'frame best.bmp\nquit\n');
+  const fresh = desktopFrames('frame first.bmp\nquit\n');
+  assert.notEqual(differences(canvasPixelsOf(fresh['first.bmp']), desktop['best.bmp'], inHud), '',
+                  'the best shows in the display');
+  const page = await visit();
+  await settled(page);
+  await pressKeys(page, WIN_STAGE_0.map((s) => s[1]));
+  await until(page, () => window.twinfallProgressStored === true &&
+                          window.twinfallStored.includes('/save/records.txt'), 5000);
+  await page.reload();
+  await settled(page);
+  await pressKeys(page, ['PageUp']);
+  assert.equal(differences(await canvasPixels(page), desktop['best.bmp']), '', 'stage 0 with its best');
+  await shot(page, 'record.png');
   await page.browserContext().close();
 });
 
