@@ -11,17 +11,6 @@ namespace e2e::port {
 fs::path port_dir() { return fs::path(TWINFALL_PORT_OUT) / "ports/twinfall"; }
 fs::path zip_file() { return fs::path(TWINFALL_PORT_OUT) / "twinfall.zip"; }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 std::string manifest(const std::string& filter)
 {
     std::string out = output_of("jq -r '" + filter + "' " + quoted(port_dir() / "port.json"));

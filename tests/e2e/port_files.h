@@ -14,9 +14,6 @@ namespace e2e::port {
 fs::path port_dir();
 fs::path zip_file();
 
-std::string quoted(const fs::path& path);
-std::vector<std::string> lines(const std::string& text);
-
 // jq's raw answer to `filter` on port.json, without the final newline.
 std::string manifest(const std::string& filter);
 

@@ -50,6 +50,17 @@ void write_file(const fs::path& path, const std::string& bytes)
     out << bytes;
 }
 
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
 std::string output_of(const std::string& command)
 {
     std::string text;

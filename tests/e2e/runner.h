@@ -98,5 +98,9 @@ std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& bytes);
 // What a host shell command prints, stdout and stderr together.
 std::string output_of(const std::string& command);
+// A path in single quotes, for a shell command line.
+std::string quoted(const fs::path& path);
+// The lines of a text, without their newlines.
+std::vector<std::string> lines(const std::string& text);
 
 }  // namespace e2e

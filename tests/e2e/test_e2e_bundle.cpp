@@ -19,17 +19,6 @@
 namespace e2e {
 namespace {
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // The bundle unpacked into a temporary folder: `dir` is its twinfall/.
 struct Unpacked {
     TempDir tmp{"bundle"};
