@@ -1,37 +1,26 @@
-// One push played by the game's rule functions, and the text form of boards.
+// One push played by the solver's play of the game's rule functions, the
+// push traced for the designer's filters, and the text form of boards.
 #include "rules.h"
 
 #include <set>
+
+#include "play.h"
 
 namespace stagekit {
 
 bool push_legal(const CellCode* board, int cell, int delta)
 {
-    return cell >= PLAY_FIRST_CELL && cell <= PLAY_LAST_CELL && grab_allowed(board, cell)
-           && push_allowed(board, cell, delta);
+    return solver_push_legal(board, cell, delta) != 0;
 }
 
 Outcome play_push(Cells& board, Push push)
 {
-    CellCode* b = board.data();
-    carry_cell(b, push.cell, push.delta);
-    clearing_pass(b);
-    if (board_is_clear(b))
-        return Outcome::Won;
-    return settle(board);
+    return solver_play_push(board.data(), push.cell, push.delta) ? Outcome::Won : Outcome::Settled;
 }
 
 Outcome settle(Cells& board)
 {
-    CellCode* b = board.data();
-    for (;;) {
-        int fell = gravity_pass(b);
-        int cleared = clearing_pass(b);
-        if (board_is_clear(b))
-            return Outcome::Won;
-        if (fell == 0 && cleared == 0)
-            return Outcome::Settled;
-    }
+    return solver_settle(board.data()) ? Outcome::Won : Outcome::Settled;
 }
 
 namespace {

@@ -1,0 +1,93 @@
+/* The solver: from a board at rest, the fewest pushes that win (and among
+ * those the fewest moves), or the word that no push sequence wins. Shared by
+ * the stage kit and the game, so it is plain C++98: no classes, no
+ * exceptions, no heap. The caller hands it all the storage it may use; a
+ * search that needs more ends with SOLVER_UNKNOWN and leaves nothing behind.
+ *
+ * It plays by the game's own rule functions (grab_allowed, push_allowed,
+ * carry_cell, gravity_pass, clearing_pass, board_is_clear) in the order the
+ * main loop runs them; it has no rules of its own.
+ *
+ * A push: the cursor grabs the block in `cell` (rows 1..6) and steps
+ * sideways by `delta` (-1 or +1). A move: pushes of one block in one
+ * direction, each starting where the previous one left the block. Where the
+ * cursor stands does not change what a solution costs, so the search does
+ * not take it: the caller walks the cursor to each push's cell. */
+#ifndef TWINFALL_SOLVER_SEARCH_H
+#define TWINFALL_SOLVER_SEARCH_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "twinfall.h"
+
+enum SolverVerdict {
+    SOLVER_WON = 0,     /* a solution was found, and it is the best one */
+    SOLVER_LOST = 1,    /* no push sequence wins from this board */
+    SOLVER_UNKNOWN = 2  /* the storage or the budget ran out first */
+};
+
+/* Why an answer is unknown. */
+enum SolverLimit {
+    SOLVER_LIMIT_NONE = 0,
+    SOLVER_LIMIT_STORAGE = 1,   /* the caller's storage is full */
+    SOLVER_LIMIT_POSITIONS = 2, /* more positions than `max_positions` */
+    SOLVER_LIMIT_BLOCKS = 3,    /* more blocks than a position can hold */
+    SOLVER_LIMIT_LENGTH = 4     /* a solution longer than the caller's array */
+};
+
+enum {
+    SOLVER_MAX_BLOCKS = 37, /* blocks a stored position holds */
+    SOLVER_MAX_PUSHES = 120 /* longest solution the search orders */
+};
+
+/* The storage the game gives the solver, 32 MiB. Measured with
+ * bench/solver.sh: the largest search over every position on the stages'
+ * best solutions took 2,577,812 bytes, and over 20,000 positions reached by
+ * random pushes (two seeds) 21,555,452 bytes; this is half as much again.
+ * Only what a search reaches is ever written. */
+enum { SOLVER_GAME_STORAGE = 32 * 1024 * 1024 };
+
+struct SolverPush {
+    int cell;
+    int delta;
+};
+
+struct SolverOptions {
+    long max_positions; /* stop when more positions are kept; 0: no cap */
+    int fewest_moves;   /* 1: among the fewest pushes, the fewest moves */
+    int use_bound;      /* 1: A* with the lower bound; 0: plain uniform cost */
+    int prune;          /* 1: drop positions the dead-position rules prove lost */
+};
+
+struct SolverReport {
+    int verdict;    /* a SolverVerdict */
+    int limit;      /* a SolverLimit, for SOLVER_UNKNOWN */
+    int pushes;     /* of the best solution, or -1 */
+    int moves;      /* of the best solution, or -1 */
+    long expanded;  /* positions whose pushes were tried */
+    long stored;    /* positions kept: the start and those not proven lost */
+    long dead;      /* positions met and proven lost by the dead-position
+                       rules (not kept, so one met twice counts twice) */
+    size_t used;    /* bytes of the storage the search touched */
+};
+
+/* Every option on, no cap on positions. */
+SolverOptions solver_default_options();
+
+/* Bytes of storage that hold at least `positions` positions. */
+size_t solver_storage_for(long positions);
+
+/* The best solution from `board` (at rest, or it is first let come to rest
+ * by the game's passes). On SOLVER_WON its pushes go to `out` (room for
+ * `out_max`; with too little room the answer is SOLVER_UNKNOWN). `storage`
+ * need not be aligned or cleared. Returns the verdict, also in `report`. */
+int solver_solve(const CellCode* board, const SolverOptions* options, void* storage, size_t bytes,
+                 SolverPush* out, int out_max, SolverReport* report);
+
+/* Can the stage still be won from `board`? A fewest-pushes search that
+ * stores at most `max_positions` positions: SOLVER_WON, SOLVER_LOST, or
+ * SOLVER_UNKNOWN when it did not decide within that budget. */
+int solver_winnable(const CellCode* board, long max_positions, void* storage, size_t bytes);
+
+#endif

@@ -1,0 +1,267 @@
+/* The walls' travel tables, the partnerless-block rule and the lower bound
+ * (see statics.h for what each promises and why it is sound). */
+#include "statics.h"
+
+#include <string.h>
+
+static int is_block_code(CellCode c)
+{
+    return c >= CELL_FIRST_BLOCK && c <= CELL_LAST_BLOCK;
+}
+
+static void mask_set(CellMask* m, int cell)
+{
+    m->w[cell >> 5] |= (uint32_t)1 << (cell & 31);
+}
+
+static int masks_meet(const CellMask* a, const CellMask* b)
+{
+    return ((a->w[0] & b->w[0]) | (a->w[1] & b->w[1]) | (a->w[2] & b->w[2])) != 0;
+}
+
+static int16_t min16(int a, int b)
+{
+    return (int16_t)(a < b ? a : b);
+}
+
+/* Fewest sideways steps from `from` to every cell, drops free: level by
+ * level, each level first spread down its drops (cells below come later in
+ * cell order, so one pass does), then one step sideways to the next level. */
+static void travel_costs(const CellCode* walls, int from, int* dist)
+{
+    for (int p = 0; p < BOARD_CELLS; p++)
+        dist[p] = SOLVER_UNREACHABLE;
+    dist[from] = 0;
+    for (int d = 0; d < BOARD_CELLS; d++) {
+        int any = 0;
+        for (int p = 0; p < BOARD_CELLS; p++) {
+            if (dist[p] != d)
+                continue;
+            any = 1;
+            int below = p + BOARD_COLS;
+            if (p / BOARD_COLS <= 5 && walls[below] != CELL_WALL && dist[below] > d)
+                dist[below] = d;
+        }
+        if (!any)
+            break;
+        for (int p = 0; p < BOARD_CELLS; p++) {
+            int r = p / BOARD_COLS;
+            if (dist[p] != d || r < 1 || r > 6)
+                continue;
+            if (p % BOARD_COLS > 0 && walls[p - 1] != CELL_WALL && dist[p - 1] > d + 1)
+                dist[p - 1] = d + 1;
+            if (p % BOARD_COLS < BOARD_COLS - 1 && walls[p + 1] != CELL_WALL && dist[p + 1] > d + 1)
+                dist[p + 1] = d + 1;
+        }
+    }
+}
+
+void solver_statics(const CellCode* board, SolverStatics* st)
+{
+    memset(st, 0, sizeof *st);
+    for (int c = 0; c < BOARD_CELLS; c++)
+        st->walls[c] = board[c] == CELL_WALL ? CELL_WALL : CELL_EMPTY;
+
+    for (int c = 0; c < BOARD_CELLS; c++) {
+        for (int t = 0; t < BOARD_COLS; t++)
+            st->col_cost[c][t] = SOLVER_UNREACHABLE;
+        if (st->walls[c] == CELL_WALL)
+            continue;
+        int dist[BOARD_CELLS];
+        travel_costs(st->walls, c, dist);
+        for (int p = 0; p < BOARD_CELLS; p++) {
+            if (dist[p] >= SOLVER_UNREACHABLE)
+                continue;
+            mask_set(&st->reach_mask[c], p);
+            if (p >= BOARD_COLS)
+                mask_set(&st->group_reach[c], p);
+            int16_t* cc = &st->col_cost[c][p % BOARD_COLS];
+            *cc = min16(*cc, dist[p]);
+        }
+        for (int p = BOARD_COLS; p < BOARD_CELLS; p++) {
+            if (!((st->group_reach[c].w[p >> 5] >> (p & 31)) & 1))
+                continue;
+            int col = p % BOARD_COLS, row = p / BOARD_COLS;
+            if (col > 0)
+                mask_set(&st->near_mask[c], p - 1);
+            if (col < BOARD_COLS - 1)
+                mask_set(&st->near_mask[c], p + 1);
+            if (row >= 2)
+                mask_set(&st->near_mask[c], p - BOARD_COLS);
+            if (row <= 6)
+                mask_set(&st->near_mask[c], p + BOARD_COLS);
+        }
+        for (int x = 0; x < BOARD_COLS - 1; x++)
+            st->pair_window[c][x] = min16(st->col_cost[c][x], st->col_cost[c][x + 1]);
+        for (int x = 0; x < BOARD_COLS - 2; x++)
+            st->triple_window[c][x] =
+                min16(min16(st->col_cost[c][x], st->col_cost[c][x + 1]), st->col_cost[c][x + 2]);
+    }
+}
+
+/* The blocks of each kind, in cell order. */
+struct KindCells {
+    int count[CELL_LAST_BLOCK + 1];
+    int cells[CELL_LAST_BLOCK + 1][BOARD_CELLS];
+    int outside[CELL_LAST_BLOCK + 1]; /* a block of the kind in row 0 or row 7 */
+};
+
+static void sort_kinds(const CellCode* board, KindCells* kc)
+{
+    for (int k = 0; k <= (int)CELL_LAST_BLOCK; k++) {
+        kc->count[k] = 0;
+        kc->outside[k] = 0;
+    }
+    for (int c = 0; c < BOARD_CELLS; c++) {
+        CellCode k = board[c];
+        if (!is_block_code(k))
+            continue;
+        kc->cells[k][kc->count[k]++] = c;
+        if (c < BOARD_COLS || c >= BOARD_CELLS - BOARD_COLS)
+            kc->outside[k] = 1;
+    }
+}
+
+/* The first block of one kind's `n` blocks that no other can ever meet, or
+ * -1. */
+static int kind_partnerless(const int* cells, int n, const SolverStatics* st)
+{
+    for (int i = 0; i < n; i++) {
+        int b = cells[i];
+        if (b < PLAY_FIRST_CELL || b > PLAY_LAST_CELL)
+            continue;
+        int partner = 0;
+        for (int j = 0; j < n && !partner; j++)
+            partner = j != i && masks_meet(&st->group_reach[cells[j]], &st->near_mask[b]);
+        if (!partner)
+            return b;
+    }
+    return -1;
+}
+
+int solver_partnerless_block(const CellCode* board, const SolverStatics* st)
+{
+    KindCells kc;
+    sort_kinds(board, &kc);
+    for (int k = CELL_FIRST_BLOCK; k <= (int)CELL_LAST_BLOCK; k++) {
+        int b = kind_partnerless(kc.cells[k], kc.count[k], st);
+        if (b >= 0)
+            return b;
+    }
+    return -1;
+}
+
+enum { MAX_SPLIT = 8 };
+
+static int bits_set(unsigned v)
+{
+    int n = 0;
+    for (; v != 0; v &= v - 1)
+        n++;
+    return n;
+}
+
+/* The cheapest split of one kind's `n` blocks into groups, or
+ * SOLVER_DEAD_BOUND when there is none. */
+static int split_cost(const int* cells, int n, const SolverStatics* st)
+{
+    const int full = (1 << n) - 1;
+    int group_cost[1 << MAX_SPLIT];
+    for (int sub = 1; sub <= full; sub++) {
+        int size = bits_set((unsigned)sub);
+        group_cost[sub] = SOLVER_DEAD_BOUND;
+        if (size < 2 || size > GROUP_MAX)
+            continue;
+        int windows = size == 2 ? BOARD_COLS - 1 : BOARD_COLS - 2;
+        for (int x = 0; x < windows; x++) {
+            int sum = 0;
+            for (int j = 0; j < n; j++) {
+                if (sub & (1 << j))
+                    sum += size == 2 ? st->pair_window[cells[j]][x] : st->triple_window[cells[j]][x];
+            }
+            if (sum < group_cost[sub])
+                group_cost[sub] = sum;
+        }
+    }
+    int best[1 << MAX_SPLIT];
+    best[0] = 0;
+    for (int mask = 1; mask <= full; mask++) {
+        best[mask] = SOLVER_DEAD_BOUND;
+        int low = mask & -mask;
+        /* Subsets of `mask` that hold its lowest block. */
+        for (int sub = mask; sub > 0; sub = (sub - 1) & mask) {
+            if (!(sub & low) || group_cost[sub] >= SOLVER_DEAD_BOUND || best[mask ^ sub] >= SOLVER_DEAD_BOUND)
+                continue;
+            if (group_cost[sub] + best[mask ^ sub] < best[mask])
+                best[mask] = group_cost[sub] + best[mask ^ sub];
+        }
+    }
+    return best[full];
+}
+
+int solver_lower_bound(const CellCode* board, const SolverStatics* st)
+{
+    KindCells kc;
+    sort_kinds(board, &kc);
+    int total = 0;
+    for (int k = CELL_FIRST_BLOCK; k <= (int)CELL_LAST_BLOCK; k++) {
+        int n = kc.count[k];
+        if (n == 0 || kc.outside[k] || n > MAX_SPLIT)
+            continue;
+        if (n == 1)
+            return SOLVER_DEAD_BOUND;
+        int cost = split_cost(kc.cells[k], n, st);
+        if (cost >= SOLVER_DEAD_BOUND)
+            return SOLVER_DEAD_BOUND;
+        total += cost;
+    }
+    return total < SOLVER_DEAD_BOUND ? total : SOLVER_DEAD_BOUND;
+}
+
+/* One kind's share: SOLVER_DEAD_BOUND when a block of it is partnerless or
+ * it cannot be split into groups, else its part of the bound. */
+static int kind_value(const int* cells, int n, int outside, const SolverStatics* st)
+{
+    if (kind_partnerless(cells, n, st) >= 0)
+        return SOLVER_DEAD_BOUND;
+    if (outside || n > MAX_SPLIT)
+        return 0;
+    if (n == 1)
+        return SOLVER_DEAD_BOUND;
+    return split_cost(cells, n, st);
+}
+
+int solver_dead_or_bound(const CellCode* board, const SolverStatics* st, SolverKindMemo* memo)
+{
+    KindCells kc;
+    sort_kinds(board, &kc);
+    int total = 0;
+    for (int k = CELL_FIRST_BLOCK; k <= (int)CELL_LAST_BLOCK; k++) {
+        const int n = kc.count[k];
+        const int* cells = kc.cells[k];
+        if (n == 0)
+            continue;
+        int value;
+        if (n > MAX_SPLIT) {
+            value = kind_value(cells, n, kc.outside[k], st);
+        } else {
+            uint32_t sig[2] = { 0, 0 };
+            for (int i = 0; i < n; i++)
+                sig[i >> 2] |= (uint32_t)(cells[i] + 1) << (7 * (i & 3));
+            uint32_t slot = (sig[0] * 0x9E3779B1u ^ sig[1] * 0x85EBCA77u);
+            slot = (slot ^ (slot >> 15)) & (SOLVER_MEMO_SLOTS - 1);
+            if (memo->cells[slot][0] == sig[0] && memo->cells[slot][1] == sig[1]) {
+                value = memo->value[slot];
+            } else {
+                value = kind_value(cells, n, kc.outside[k], st);
+                memo->cells[slot][0] = sig[0];
+                memo->cells[slot][1] = sig[1];
+                memo->value[slot] = (int16_t)value;
+            }
+        }
+        if (value >= SOLVER_DEAD_BOUND)
+            return SOLVER_DEAD_BOUND;
+        total += value;
+    }
+    return total < SOLVER_DEAD_BOUND ? total : SOLVER_DEAD_BOUND;
+}

@@ -1,0 +1,82 @@
+/* The solver's view of a stage's walls, and the two tests it makes of every
+ * new position: the dead-position rules and the lower bound on the pushes
+ * still needed. Shared with the stage kit, which shows them in its tests. */
+#ifndef TWINFALL_SOLVER_STATICS_H
+#define TWINFALL_SOLVER_STATICS_H
+
+#include <stdint.h>
+
+#include "twinfall.h"
+
+/* One bit per cell: bit i of the mask is cell i. */
+struct CellMask {
+    uint32_t w[3];
+};
+
+enum {
+    SOLVER_UNREACHABLE = 10000, /* col_cost of a column a block never reaches */
+    SOLVER_DEAD_BOUND = 1000    /* lower bound of a position that cannot be won */
+};
+
+/* What the walls of a stage allow, worked out once per search. Walls never
+ * change, so these hold for every position of the search.
+ *
+ * Over-approximated travel: a block in rows 1..6 may step sideways into any
+ * non-wall cell of its row and drop into any non-wall cell below it while it
+ * is above row 6; a block in row 0 can only drop; a block in row 7 never
+ * moves. Other blocks are ignored both as obstacles (they may vanish) and as
+ * supports (a block may stand on them), so every real path is a path here. */
+struct SolverStatics {
+    CellCode walls[BOARD_CELLS];           /* the board with its blocks taken out */
+    CellMask reach_mask[BOARD_CELLS];      /* cells a block in cell c can ever occupy */
+    CellMask group_reach[BOARD_CELLS];     /* of those, the ones in rows 1..7 (where groups form) */
+    CellMask near_mask[BOARD_CELLS];       /* cells in rows 1..7 next to a group_reach cell */
+    /* Fewest sideways steps from cell c to any cell of column t (drops are
+     * free); SOLVER_UNREACHABLE when there is none. */
+    int16_t col_cost[BOARD_CELLS][BOARD_COLS];
+    int16_t pair_window[BOARD_CELLS][BOARD_COLS - 1];   /* min over columns x, x+1 */
+    int16_t triple_window[BOARD_CELLS][BOARD_COLS - 2]; /* min over columns x..x+2 */
+};
+
+void solver_statics(const CellCode* board, SolverStatics* st);
+
+/* Dead-position rule 1, the partnerless block. A block in rows 1..6 leaves
+ * them only by vanishing, and every member of a group touches (side by side
+ * or one above the other) another member of the same kind at that moment. If
+ * no other block of its kind, anywhere on the board (rows 0 and 7 included),
+ * can ever stand in a cell next to a cell this block can ever stand in, the
+ * block never vanishes and the position is lost. The cell sets
+ * over-approximate all travel (see SolverStatics), so the rule never drops a
+ * position that can be won. The lone block of a kind (no other block of its
+ * kind on the whole board) is the simplest case. Returns the first such
+ * block's cell, or -1. */
+int solver_partnerless_block(const CellCode* board, const SolverStatics* st);
+
+/* Lower bound on the pushes still needed (dead-position rule 2 when it is
+ * SOLVER_DEAD_BOUND). A push changes one block's column by one; nothing else
+ * changes a column. Every block of rows 1..6 must vanish in a group of 2..5
+ * blocks of its kind, and a group's members lie in two neighbouring columns
+ * (a pair) or three (larger groups). So, per kind, the cheapest split of its
+ * blocks into such groups, each block paying its col_cost to the group's
+ * columns, never overestimates. Kinds with a block in row 0 or row 7 count 0
+ * (such blocks need not vanish, or may never fall); kinds of more than eight
+ * blocks count 0 too (the split would cost too much to work out).
+ * SOLVER_DEAD_BOUND when some kind cannot be split into reachable groups at
+ * all: that position is lost. The bound is consistent: one push lowers it by
+ * at most one. */
+int solver_lower_bound(const CellCode* board, const SolverStatics* st);
+
+/* Both tests at once, as the search makes them: SOLVER_DEAD_BOUND when
+ * either rule proves the position lost, else the lower bound. Both work kind
+ * by kind and a kind's answer depends only on the cells its blocks stand in,
+ * so answers for up to eight blocks are kept in `memo` (cleared to zero
+ * before the first call) and found again when a push leaves a kind as it
+ * was. */
+enum { SOLVER_MEMO_SLOTS = 4096 };
+struct SolverKindMemo {
+    uint32_t cells[SOLVER_MEMO_SLOTS][2]; /* cell + 1, seven bits each, in cell order */
+    int16_t value[SOLVER_MEMO_SLOTS];
+};
+int solver_dead_or_bound(const CellCode* board, const SolverStatics* st, SolverKindMemo* memo);
+
+#endif
