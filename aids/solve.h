@@ -1,0 +1,30 @@
+/* The solver as the aids use it: its fixed storage in the game program, the
+ * best solution from a board, and the stuck check after each push. */
+#ifndef TWINFALL_AIDS_SOLVE_H
+#define TWINFALL_AIDS_SOLVE_H
+
+#include <stddef.h>
+
+#include "../game/twinfall.h"
+#include "../solver/search.h"
+
+/* Positions the stuck check may keep per push. Measured with
+ * bench/hint_bench.cpp over every position on the stages' best solutions
+ * and random pushes from them: at this budget the worst check takes a few
+ * milliseconds on a desktop; a check that does not decide shows nothing. */
+enum { STUCK_MAX_POSITIONS = 20000 };
+
+/* Bytes of the storage a search may use: SOLVER_GAME_STORAGE. A test may
+ * lower it to make searches end "unknown". */
+extern size_t aid_solver_bytes;
+
+/* The best solution from `board`: the verdict (SolverVerdict); on
+ * SOLVER_WON its pushes go to `out` (room for SOLVER_MAX_PUSHES) and their
+ * number to `*count`. */
+int aid_solve(const CellCode* board, SolverPush* out, int* count);
+
+/* The stuck check: 1 when `board` is proven lost within `max_positions`
+ * positions, 0 when it can be won or the check did not decide. */
+int aid_stuck(const CellCode* board, long max_positions);
+
+#endif
