@@ -132,6 +132,48 @@ TEST(ShowMeFromHere, AfterALosingPushItUndoesAndWins)
     EXPECT_NE(end->words.back().find("200x1"), std::string::npos) << "the pause after the undone step";
 }
 
+// The losing push, then 1,030 pushes of the fallen block to and fro: the
+// history (1,024 steps) no longer reaches a position that can be won.
+std::string beyond_the_history()
+{
+    std::string script = std::string(FIRST_PUSH_LEFT) + "press DOWN\nrelease DOWN\npress DOWN\nrelease DOWN\n"
+                                                         "press DOWN\nrelease DOWN\n";
+    for (int i = 0; i < 1030; i++)
+        script += std::string("press GRAB\nrelease GRAB\npress ") + (i % 2 == 0 ? "RIGHT\nrelease RIGHT" : "LEFT\nrelease LEFT") +
+                  "\nsettle\n";
+    return script + "frame lost.bmp\n";
+}
+
+// When the history does not reach back to a position that can be won, show
+// me restarts the stage (a confirmed restart) and wins it from its start.
+// When the player's press comes between its two restart presses (a poll
+// without a scripted event lets the first through), the replay stops, the
+// restart is cancelled as the panel button cancels it, and the player's
+// next step moves the cursor at once. (Classic SDL only: the run flips
+// 16,000 times, which takes the SDL2-based library close to three minutes.)
+TEST(ShowMeRestart, BeyondTheHistoryItRestartsAndAStopCancelsTheRestart)
+{
+    if (implementation() != "classic")
+        GTEST_SKIP() << "a long run on the SDL2-based library";
+    PlayFolder restarted("restart", niche_stages(), START);
+    RunResult won = restarted.run(beyond_the_history() + "press 8\nrelease 8\nwait 2000\nsavefile end\nquit\n");
+    expect_ended_through_hook(won);
+    EXPECT_EQ(frame_diff(won, "lost.bmp", board_picture(restarted.images, NICHE_LOST, 64, 160)), "");
+    EXPECT_EQ(saved(won, "end"), "1 0 2 0 0") << won.summary();
+
+    PlayFolder stopped("restart-stop", niche_stages(), START);
+    RunResult run = stopped.run(beyond_the_history() + "press 8\nrelease 8\nwait 1\npress UP\nrelease UP\nwait 20\n"
+                                "frame before.bmp\npress LEFT\nrelease LEFT\nsettle\nframe end.bmp\nsavefile end\nquit\n");
+    expect_ended_through_hook(run);
+    const LogLine* before = run.find("frame before.bmp");
+    const LogLine* end = run.find("end ");
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->clock - before->clock, 80) << "only the player's step left";
+    EXPECT_EQ(frame_diff(run, "end.bmp", board_picture(stopped.images, NICHE_LOST, 32, 160)), "");
+    EXPECT_EQ(saved(run, "end"), "0 0 2 0 0");
+}
+
 // The hint makes one push of the best solution, walked from the start
 // cursor, and leaves the board to the player: long after it nothing moves.
 TEST(Hint, MakesExactlyOnePush)
