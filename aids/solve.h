@@ -9,10 +9,13 @@
 #include "../solver/search.h"
 
 /* Positions the stuck check may keep per push. Measured with
- * bench/hint_bench.cpp over every position on the stages' best solutions
- * and random pushes from them: at this budget the worst check takes a few
- * milliseconds on a desktop; a check that does not decide shows nothing. */
-enum { STUCK_MAX_POSITIONS = 20000 };
+ * bench/hint_bench.sh over the board after every legal push from every
+ * position on the stages' best solutions (4,301 checks) on the x86-64
+ * development machine: at 2,000 positions the slowest check took 4 to 8 ms
+ * over runs (median 0.12 ms) and 1,090 boards were proven lost; 20,000 positions
+ * proved 1,196 but took up to 49 ms. A check that does not decide shows
+ * nothing. */
+enum { STUCK_MAX_POSITIONS = 2000 };
 
 /* Bytes of the storage a search may use: SOLVER_GAME_STORAGE. A test may
  * lower it to make searches end "unknown". */

@@ -44,12 +44,10 @@ TEST(WalkToPush, ButtonsFromWhereTheCursorStands)
     }
 }
 
-// Two blocks of kind 3 on a shelf and three of kind 2 on the floor: any two
-// 2s that meet vanish and leave the third alone, so the board is lost, but
-// no dead-position rule sees it: only a search through every move of the
-// 3s and the 2s proves it.
-const Cells LOST_WIDE = board({"##########", ".3.....3..", "##########", "", "", ".2.2.2....", "##########",
-                               "##########"});
+// Three blocks of kind 2 on the floor: any two that meet vanish and leave
+// the third alone, so the board is lost, but no dead-position rule sees it:
+// only a search through their moves proves it.
+const Cells LOST_WIDE = board({"##########", "", "", "", "", ".2.2.2....", "##########", "##########"});
 
 TEST(StuckCheck, ProvenLostWithinItsBudgetAndNothingWhenItRunsOut)
 {
