@@ -4,15 +4,22 @@
  * compared lexicographically (pushes * 256 + moves), so the first win taken
  * from the queue has the fewest pushes and, among those, the fewest moves.
  * Positions wait in one bucket per cost plus bound, a stack each; moves are
- * tried cell by cell, left before right, shortest slide first. Positions the
- * dead-position rules prove lost are stored (so they are not tested again)
- * but never expanded.
+ * tried cell by cell, left before right, shortest slide first; a position
+ * reached again more cheaply moves to the top of its new bucket. The stage
+ * kit's solutions (and so the solutions file) depend on this order.
  *
- * The storage: a header (the walls' tables and the bucket heads), then the
- * positions growing upwards, and the hash table's chain heads at the very
- * end, growing downwards as the positions fill it. Only what the search
- * reaches is ever written, so a large storage costs its caller nothing
- * until it is needed. */
+ * Positions the dead-position rules prove lost are neither kept nor
+ * expanded: they are most of what a search meets, and testing one again
+ * when it is met again costs less than keeping it (the rules' answers per
+ * kind are kept in a memo). Leaving them out changes nothing else: no
+ * position reached from a lost one can be won, so the kept positions, their
+ * costs and their order are those of a search that kept them.
+ *
+ * The storage: a header (the walls' tables, the rules' memo and the bucket
+ * heads), then the positions growing upwards, and the hash table's chain
+ * heads at the very end, growing downwards as the positions fill it. Only
+ * what the search reaches is ever written, so a large storage costs its
+ * caller nothing until it is needed. */
 #include "search.h"
 
 #include <string.h>
@@ -62,6 +69,8 @@ struct Search {
     int scale;
     int move_cost;
     long max_f;
+    uint8_t open[BOARD_CELLS]; /* the cells that are not wall, in cell order */
+    int open_count;
 };
 
 SolverOptions solver_default_options()
@@ -87,9 +96,10 @@ static int is_block_code(CellCode c)
     return c >= CELL_FIRST_BLOCK && c <= CELL_LAST_BLOCK;
 }
 
-/* The codes follow the 80 cell bits three bits each, collected in a 64-bit
+/* Only the cells that are not wall (`open`, in cell order) can hold a block.
+ * The codes follow the 80 cell bits three bits each, collected in a 64-bit
  * accumulator and stored a word at a time (a code may straddle two words). */
-static int pack(const CellCode* board, uint32_t* key)
+static int pack(const CellCode* board, const uint8_t* open, int open_count, uint32_t* key)
 {
     for (int k = 0; k < KEY_WORDS; k++)
         key[k] = 0;
@@ -97,7 +107,8 @@ static int pack(const CellCode* board, uint32_t* key)
     int bits = BOARD_CELLS - 64; /* codes start in word 2 after its 16 cell bits */
     int word = 2;
     int n = 0;
-    for (int c = 0; c < BOARD_CELLS; c++) {
+    for (int i = 0; i < open_count; i++) {
+        const int c = open[i];
         if (!is_block_code(board[c]))
             continue;
         if (n == SOLVER_MAX_BLOCKS)
@@ -337,11 +348,16 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
         report->pushes = report->moves = 0;
         return finish(report, SOLVER_WON, SOLVER_LIMIT_NONE);
     }
+    Search s;
+    s.open_count = 0;
+    for (int c = 0; c < BOARD_CELLS; c++) {
+        if (board[c] != CELL_WALL)
+            s.open[s.open_count++] = (uint8_t)c;
+    }
     uint32_t key[KEY_WORDS];
-    if (!pack(board, key))
+    if (!pack(board, s.open, s.open_count, key))
         return finish(report, SOLVER_UNKNOWN, SOLVER_LIMIT_BLOCKS);
 
-    Search s;
     if (!open_storage(&s, storage, bytes, key))
         return finish(report, SOLVER_UNKNOWN, SOLVER_LIMIT_STORAGE);
     s.opt = *options;
@@ -416,7 +432,7 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
                             key[at >> 5] &= ~((uint32_t)1 << (at & 31));
                             key[(at + delta) >> 5] |= (uint32_t)1 << ((at + delta) & 31);
                         } else {
-                            pack(next, key);
+                            pack(next, s.open, s.open_count, key);
                         }
                         uint32_t hash = hash_key(key);
                         int32_t found = find(&s, key, hash);

@@ -43,8 +43,8 @@ enum {
 
 /* The storage the game gives the solver, 32 MiB. Measured with
  * bench/solver.sh: the largest search over every position on the stages'
- * best solutions took 2,577,812 bytes, and over 20,000 positions reached by
- * random pushes (two seeds) 21,555,452 bytes; this is half as much again.
+ * best solutions took 2.7 MB, and over 20,000 positions reached by random
+ * pushes (two seeds) 21.7 MB; this is half as much again.
  * Only what a search reaches is ever written. */
 enum { SOLVER_GAME_STORAGE = 32 * 1024 * 1024 };
 

@@ -72,7 +72,7 @@ int solver_lower_bound(const CellCode* board, const SolverStatics* st);
  * so answers for up to eight blocks are kept in `memo` (cleared to zero
  * before the first call) and found again when a push leaves a kind as it
  * was. */
-enum { SOLVER_MEMO_SLOTS = 4096 };
+enum { SOLVER_MEMO_SLOTS = 16384 };
 struct SolverKindMemo {
     uint32_t cells[SOLVER_MEMO_SLOTS][2]; /* cell + 1, seven bits each, in cell order */
     int16_t value[SOLVER_MEMO_SLOTS];
