@@ -17,11 +17,13 @@
  * of the winning line. Records are written only when the settings ask for
  * them (records = on).
  *
- * The stuck warning (stuck = on): each time the board comes to rest in a
- * new position, a search bounded by STUCK_MAX_POSITIONS (aids/solve.h)
- * asks whether the stage can still be won; a position proven lost shows
- * the warning in the display and the window title until the board changes
- * again. A search that does not decide shows nothing. */
+ * The stuck warning (stuck = on): when the game is handed a push, the
+ * board that push leaves at rest is worked out first (so the push's own
+ * frames show the answer), and a search bounded by STUCK_MAX_POSITIONS
+ * (aids/solve.h) asks whether the stage can still be won from it; undo, redo
+ * and a confirmed restart ask the same of the board they bring back. A
+ * board proven lost shows the warning in the display and the window title
+ * until the next such change. A search that does not decide shows nothing. */
 #ifndef TWINFALL_AIDS_H
 #define TWINFALL_AIDS_H
 
