@@ -10,6 +10,8 @@
 #include "records.h"
 #include "settings.h"
 #include "show_me.h"
+#include "solve.h"
+#include "../solver/play.h"
 
 Aids aids;
 
@@ -56,7 +58,7 @@ void hud_line(HudLine* line)
     line->pushes = pushes_now();
     line->best = record_best(stage_checksum(game.stages[stage]));
     line->par = aids.par[stage];
-    line->stuck = 0;
+    line->stuck = aids.stuck;
 }
 
 void frame_extras(SDL_Surface* screen)
@@ -80,6 +82,18 @@ static void begin_stage()
     aids.stage_button = 0;
     aids.waiting_action = 0;
     aids.helped = show_me.playing;
+    aids.stuck = 0;
+    aids.have_checked = 0;
+}
+
+/* The stuck warning of a position at rest, worked out once per board. */
+static void check_stuck(const CellCode* board)
+{
+    if (!settings.stuck || (aids.have_checked && memcmp(board, aids.checked, sizeof aids.checked) == 0))
+        return;
+    memcpy(aids.checked, board, sizeof aids.checked);
+    aids.have_checked = 1;
+    aids.stuck = aid_stuck(board, STUCK_MAX_POSITIONS);
 }
 
 /* What the game made of the events since the last look: a push that moved
@@ -89,7 +103,7 @@ static void look()
     if (show_me.playing)
         aids.helped = 1;
     if (game.current_stage != aids.stage || aids.stage_button) {
-        if (!aids.stage_button && !aids.helped)
+        if (settings.records && !aids.stage_button && !aids.helped)
             note_win(stage_checksum(game.stages[aids.stage]), attempt_pushes());
         begin_stage();
     }
@@ -116,9 +130,28 @@ static void act(int button)
     if (step == NULL)
         return;
     const PlaySnapshot* to = button == BUTTON_UNDO ? &step->before : &step->after;
+    check_stuck(to->board); /* before the redraw, which shows it */
     restore_snapshot(SDL_GetVideoSurface(), to);
     aids.pushes = button == BUTTON_UNDO ? step->pushes_before : step->pushes_after;
     aids.rest = *to;
+}
+
+/* A push about to be made: the stuck warning of the board it leaves, worked
+ * out before the game draws the push, so its frames already show it. A push
+ * that wins leaves nothing to warn of. */
+static void check_push(int delta)
+{
+    if (!settings.stuck)
+        return;
+    Board after;
+    memcpy(after, game.board, sizeof after);
+    int cell = (game.cursor_rect.y / TILE_SIZE) * BOARD_COLS + game.cursor_rect.x / TILE_SIZE;
+    if (solver_play_push(after, cell, delta)) {
+        aids.stuck = 0;
+        aids.have_checked = 0;
+        return;
+    }
+    check_stuck(after);
 }
 
 static int is_press(const SDL_Event* event, int button)
@@ -143,45 +176,58 @@ static void hand_over(const SDL_Event* event, int was_confirming)
     if (event->type != SDL_JOYBUTTONDOWN)
         return;
     int button = event->jbutton.button;
-    if ((button == BUTTON_LEFT || button == BUTTON_RIGHT) && !was_confirming && will_push(button))
+    if ((button == BUTTON_LEFT || button == BUTTON_RIGHT) && !was_confirming && will_push(button)) {
         aids.step_pushes++;
+        check_push(button == BUTTON_LEFT ? -1 : 1);
+    }
     if (button == BUTTON_RESTART && was_confirming) {
+        check_stuck(game.stages[game.current_stage]);
         /* pushes made since the last rest belong to the attempt given up */
         aids.restarted = 1;
         aids.step_pushes = 0;
         aids.helped = show_me.playing;
     }
-    if ((button == BUTTON_PREV_STAGE || button == BUTTON_NEXT_STAGE) && !was_confirming)
+    if ((button == BUTTON_PREV_STAGE || button == BUTTON_NEXT_STAGE) && !was_confirming) {
         aids.stage_button = 1;
+        aids.stuck = 0;
+        aids.have_checked = 0;
+    }
 }
 
 int poll_event(SDL_Event* event)
 {
-    look();
-    int at_rest = board_at_rest(game.board);
-    if (aids.waiting_action != 0 && at_rest && !show_me.confirming) {
-        act(aids.waiting_action);
-        aids.waiting_action = 0;
-    }
-    while (poll_player_event(event)) {
+    for (;;) {
+        look();
+        int at_rest = board_at_rest(game.board);
+        if (aids.waiting_action != 0 && at_rest && !show_me.confirming) {
+            act(aids.waiting_action);
+            aids.waiting_action = 0;
+        }
+        while (poll_player_event(event)) {
+            int was_confirming = show_me.confirming;
+            if (!show_me_sees(event))
+                continue;
+            if (is_press(event, BUTTON_UNDO) || is_press(event, BUTTON_REDO)) {
+                if (show_me.confirming)
+                    continue; /* the restart question comes first */
+                if (at_rest)
+                    act(event->jbutton.button);
+                else
+                    aids.waiting_action = event->jbutton.button;
+                continue;
+            }
+            hand_over(event, was_confirming);
+            return 1;
+        }
         int was_confirming = show_me.confirming;
-        if (!show_me_sees(event))
-            continue;
-        if (is_press(event, BUTTON_UNDO) || is_press(event, BUTTON_REDO)) {
-            if (show_me.confirming)
-                continue; /* the restart question comes first */
-            if (at_rest)
-                act(event->jbutton.button);
-            else
-                aids.waiting_action = event->jbutton.button;
+        if (!show_me_next(event))
+            return 0;
+        if (is_press(event, BUTTON_UNDO)) {
+            /* a step show me takes back, at rest: shown, then its next */
+            act(BUTTON_UNDO);
             continue;
         }
         hand_over(event, was_confirming);
         return 1;
     }
-    int was_confirming = show_me.confirming;
-    if (!show_me_next(event))
-        return 0;
-    hand_over(event, was_confirming);
-    return 1;
 }

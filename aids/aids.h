@@ -10,10 +10,20 @@
  * for rest. The history and the counter belong to the stage in play: a stage
  * button or a win clears them.
  *
- * A win counts as a record unless show me pressed a button in that attempt
- * (since the stage began or the player's last confirmed restart): help is
- * progress, not a record. Undo and redo do not spoil a record: the pushes
- * counted are those of the winning line. */
+ * A win counts as a record unless show me or a hint pressed a button in
+ * that attempt (since the stage began or the player's last confirmed
+ * restart): help is progress, not a record, and a hint is help, however
+ * small. Undo and redo do not spoil a record: the pushes counted are those
+ * of the winning line. Records are written only when the settings ask for
+ * them (records = on).
+ *
+ * The stuck warning (stuck = on): when the game is handed a push, the
+ * board that push leaves at rest is worked out first (so the push's own
+ * frames show the answer), and a search bounded by STUCK_MAX_POSITIONS
+ * (aids/solve.h) asks whether the stage can still be won from it; undo, redo
+ * and a confirmed restart ask the same of the board they bring back. A
+ * board proven lost shows the warning in the display and the window title
+ * until the next such change. A search that does not decide shows nothing. */
 #ifndef TWINFALL_AIDS_H
 #define TWINFALL_AIDS_H
 
@@ -38,12 +48,19 @@ struct Aids {
     int stage_button;           /* a stage button since the last look */
     int helped;                 /* show me pressed a button in this attempt */
     int waiting_action;         /* undo or redo pressed while not at rest, or 0 */
+
+    int stuck;                  /* the position at rest is proven lost */
+    int have_checked;           /* `checked` holds the board last checked */
+    Board checked;
 };
 
 extern Aids aids;
 
 /* The aids as at start-up, before the files are read. */
 void reset_aids();
+
+/* The window title's stuck warning. */
+#define STUCK_WARNING "stuck: undo or restart"
 
 /* What the display shows now. */
 void hud_line(HudLine* line);

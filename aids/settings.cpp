@@ -44,17 +44,27 @@ static int read_setting(const char* text, long from, long to, int line, Settings
     trim(text, &value_from, &value_to);
     int key_len = (int)(key_to - key_from);
     int value_len = (int)(value_to - value_from);
-    if (is_word(text, key_from, key_to, "hud")) {
+    static const struct {
+        const char* key;
+        int Settings::*field;
+    } SWITCHES[] = {
+        { "hud", &Settings::hud },
+        { "stuck", &Settings::stuck },
+        { "records", &Settings::records },
+    };
+    for (unsigned i = 0; i < sizeof SWITCHES / sizeof SWITCHES[0]; i++) {
+        if (!is_word(text, key_from, key_to, SWITCHES[i].key))
+            continue;
         if (is_word(text, value_from, value_to, "on")) {
-            into->hud = 1;
+            into->*SWITCHES[i].field = 1;
             return 1;
         }
         if (is_word(text, value_from, value_to, "off")) {
-            into->hud = 0;
+            into->*SWITCHES[i].field = 0;
             return 1;
         }
-        fprintf(stderr, "twinfall: %s:%d: hud is \"on\" or \"off\", not \"%.*s\"; ignored\n", SETTINGS_FILE, line,
-                value_len, text + value_from);
+        fprintf(stderr, "twinfall: %s:%d: %s is \"on\" or \"off\", not \"%.*s\"; ignored\n", SETTINGS_FILE, line,
+                SWITCHES[i].key, value_len, text + value_from);
         return 0;
     }
     fprintf(stderr, "twinfall: %s:%d: unknown key \"%.*s\"; ignored\n", SETTINGS_FILE, line, key_len, text + key_from);
@@ -87,6 +97,8 @@ void load_settings()
 {
     static char text[8192];
     settings.hud = 0;
+    settings.stuck = 0;
+    settings.records = 0;
     FILE* fp = open_data_file(SETTINGS_FILE, "r");
     if (fp == NULL)
         return;

@@ -1,7 +1,12 @@
 /* The player's settings: "twinfall.ini" in the play folder, read at
  * start-up. "key = value" lines; "#" starts a comment. Keys:
  *
- *   hud = on | off     the display in the picture (default off)
+ *   hud = on | off      the display in the picture (default off)
+ *   stuck = on | off    a warning when a push leaves the stage unwinnable
+ *                       (default off)
+ *   records = on | off  keep the best results in "records.txt" (default
+ *                       off: without a settings file the game writes
+ *                       nothing but its save)
  *
  * A missing file leaves every default. An unknown key, a bad value or a
  * line without "=" gets one line on stderr and is ignored. */
@@ -12,6 +17,8 @@
 
 struct Settings {
     int hud;
+    int stuck;
+    int records;
 };
 
 extern Settings settings;

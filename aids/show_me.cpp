@@ -1,5 +1,6 @@
-/* "Show me": reads the stages' solutions at start-up and plays one into the
- * game's input on request. See show_me.h for the file and the rules. */
+/* The stage kit's solutions file, read at start-up for the par the display
+ * shows, and the stage checksum. The replay itself is show_me_play.cpp.
+ * See show_me.h for the file. */
 #include "show_me.h"
 
 #include <stdio.h>
@@ -149,101 +150,4 @@ int solution_pushes(uint32_t stage)
             pushes++;
     }
     return pushes;
-}
-
-/* (Uint32: a browser's SDL numbers its event types above 255.) */
-static void make_button_event(SDL_Event* event, Uint32 type, int button)
-{
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = type;
-    e.jbutton.which = 0;
-    e.jbutton.button = (Uint8)button;
-    e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    *event = e;
-}
-
-/* A press of BUTTON_RESTART asks for a confirmation, which the next
- * BUTTON_RESTART or BUTTON_PANEL answers; show me must know which of the
- * two a restart press will be. */
-static void follow_confirmation(int button)
-{
-    if (!show_me.confirming)
-        show_me.confirming = button == BUTTON_RESTART;
-    else if (button == BUTTON_RESTART || button == BUTTON_PANEL)
-        show_me.confirming = 0;
-}
-
-static void start_replay()
-{
-    uint32_t stage = game.current_stage;
-    if (!show_me.loaded || stage >= STAGE_COUNT || stage_checksum(game.stages[stage]) != show_me.checksum[stage])
-        return;
-    show_me.playing = 1;
-    show_me.stage = stage;
-    show_me.restarts = show_me.confirming ? 1 : 2;
-    show_me.next = 0;
-    show_me.release_due = -1;
-}
-
-int show_me_sees(const SDL_Event* event)
-{
-    int press = event->type == SDL_KEYDOWN || event->type == SDL_JOYBUTTONDOWN || event->type == SDL_MOUSEBUTTONDOWN;
-    if (event->type == SDL_JOYBUTTONDOWN && event->jbutton.button == BUTTON_SHOW_ME) {
-        if (show_me.playing)
-            show_me.playing = 0;
-        else
-            start_replay();
-        return 0;
-    }
-    if (show_me.playing && press) {
-        show_me.playing = 0;
-        /* Its restart asked for but not confirmed: the game would wait for
-         * an answer the player cannot see was asked. */
-        show_me.cancel_due = show_me.confirming;
-        return 0;
-    }
-    if (event->type == SDL_JOYBUTTONDOWN)
-        follow_confirmation(event->jbutton.button);
-    return 1;
-}
-
-int show_me_next(SDL_Event* event)
-{
-    if (show_me.cancel_due) {
-        show_me.cancel_due = 0;
-        make_button_event(event, SDL_JOYBUTTONDOWN, BUTTON_PANEL);
-        follow_confirmation(BUTTON_PANEL);
-        return 1;
-    }
-    if (!show_me.playing)
-        return 0;
-    if (show_me.release_due >= 0) {
-        make_button_event(event, SDL_JOYBUTTONUP, show_me.release_due);
-        show_me.release_due = -1;
-        if (show_me.restarts == 0 && show_me.next >= show_me.length[show_me.stage])
-            show_me.playing = 0; /* that was the last button */
-        return 1;
-    }
-    int button;
-    if (show_me.restarts > 0) {
-        /* The request waits for rest like any button; its answer comes at
-         * once, since nothing moves while the game asks. */
-        if (!show_me.confirming && !board_at_rest(game.board))
-            return 0;
-        button = BUTTON_RESTART;
-        show_me.restarts--;
-    } else {
-        if (game.current_stage != show_me.stage || show_me.next >= show_me.length[show_me.stage]) {
-            show_me.playing = 0;
-            return 0;
-        }
-        if (!board_at_rest(game.board))
-            return 0;
-        button = solution_button(show_me.buttons[show_me.stage][show_me.next++]);
-    }
-    make_button_event(event, SDL_JOYBUTTONDOWN, button);
-    follow_confirmation(button);
-    show_me.release_due = button;
-    return 1;
 }

@@ -29,6 +29,7 @@ static const KeyButton KEY_BUTTONS[] = {
     { SDLK_TAB, BUTTON_PANEL },
     { SDLK_p, BUTTON_PANEL },
     { SDLK_h, BUTTON_SHOW_ME },
+    { SDLK_n, BUTTON_HINT },
     { SDLK_u, BUTTON_UNDO },
     { SDLK_y, BUTTON_REDO },
 };

@@ -5,7 +5,7 @@
 // it would hand the game the pad's button numbers, which are not the
 // handheld's (web/sdl_browser.js keeps it closed).
 (function() {
-  // Standard layout: 0 bottom face button, 1 right, 3 top, 4 and 5 the
+  // Standard layout: 0 bottom face button, 1 right, 2 left, 3 top, 4 and 5 the
   // shoulder buttons, 6 and 7 the triggers, 8 select/back, 9 start, 12 to
   // 15 the direction pad. (Select/back was the page's restart before the
   // handheld's SELECT became undo; it stays restart here, and the triggers
@@ -13,6 +13,7 @@
   var KEYS = {
     0: ['Space', ' ', 32],        // grab
     1: ['KeyX', 'x', 88],         // release
+    2: ['KeyN', 'n', 78],         // hint
     3: ['Tab', 'Tab', 9],         // panel
     4: ['PageUp', 'PageUp', 33],  // previous stage
     5: ['PageDown', 'PageDown', 34],  // next stage

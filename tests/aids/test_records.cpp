@@ -17,6 +17,7 @@
 #include "outside.h"
 #include "play_support.h"
 #include "records.h"
+#include "settings.h"
 #include "show_me.h"
 
 using namespace play;
@@ -206,6 +207,7 @@ protected:
             sol += head + std::string(s == 3 ? "LGR" : "-") + "\n";
         }
         dir.write(SOLUTIONS_FILE, sol);
+        dir.write(SETTINGS_FILE, "records = on\n");
         game.current_stage = game.highest_stage = 3;
         start_aids();
         load_board();
@@ -261,6 +263,24 @@ TEST_F(WinTest, WinShownByShowMeIsProgressButNoRecord)
     play_until_won({down(BUTTON_SHOW_ME)});
     EXPECT_EQ(dir.read("data/save.sav")[0], 4);
     EXPECT_EQ(record_best(stage_checksum(game.stages[3])), -1);
+    EXPECT_FALSE(fs::exists(RECORDS_FILE));
+}
+
+// A hint is help too: the stage's one push, played by the hint, wins it
+// without a record.
+TEST_F(WinTest, WinByAHintIsProgressButNoRecord)
+{
+    play_until_won({down(BUTTON_HINT)});
+    EXPECT_EQ(dir.read("data/save.sav")[0], 4);
+    EXPECT_FALSE(fs::exists(RECORDS_FILE));
+}
+
+// Without "records = on" a played win writes no records file.
+TEST_F(WinTest, WithoutTheSettingNoRecordIsWritten)
+{
+    settings.records = 0;
+    play_until_won({down(BUTTON_LEFT), down(BUTTON_GRAB), down(BUTTON_RIGHT)});
+    EXPECT_EQ(dir.read("data/save.sav")[0], 4);
     EXPECT_FALSE(fs::exists(RECORDS_FILE));
 }
 

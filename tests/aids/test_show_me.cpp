@@ -1,7 +1,9 @@
-// "Show me": the solutions file, and a replay fed into the game's input as a
-// player would press the buttons, played through the main-loop pass.
+// "Show me": the solutions file (the par), and a replay fed into the game's
+// input as a player would press the buttons, played through the main-loop
+// pass.
 #include <gtest/gtest.h>
 
+#include "aids.h"
 #include "outside.h"
 #include "play_support.h"
 #include "show_me.h"
@@ -142,9 +144,11 @@ TEST(Solutions, ChecksumTellsStagesApart)
     EXPECT_NE(stage_checksum(a.data()), stage_checksum(c.data()));
 }
 
-// H, or the handheld's button 8, restarts the stage and plays its solution:
-// the same passes, delays, flips and picture as a player pressing RESTART
-// twice and then the solution's buttons, each when the board is at rest.
+// On a board that can no longer be won (a lone block of kind 4) and no
+// history to take back, H or the handheld's button 8 restarts the stage and
+// plays its solution: the same passes, delays, flips and picture as a
+// player pressing RESTART twice and then the solution's buttons, each when
+// the board is at rest.
 TEST_F(ShowMeTest, ReplayWinsTheStageAsAPlayerWould)
 {
     // The player first.
@@ -171,6 +175,7 @@ TEST_F(ShowMeTest, ReplayWinsTheStageAsAPlayerWould)
         load_board();
         draw_board(screen, CURSOR_START_X, CURSOR_START_Y);
         game.board[45] = 4;
+        reset_aids();  // a fresh start: no history left from the player's run
         fake::reset();
         load(solutions_text());
         fake::push(start.event);
@@ -205,8 +210,8 @@ TEST_F(ShowMeTest, APlayersPressStopsTheReplay)
         fake::reset();
         load(solutions_text());
         fake::push(key_down(SDLK_h));
-        run_until([&] { return show_me.next == 1 && show_me.release_due < 0; });  // the step left made
-        ASSERT_EQ(game.cursor_rect.x, 96);
+        run_until([&] { return show_me.next == 1 && show_me.release_due < 0; });  // the step down made
+        ASSERT_EQ(game.cursor_rect.x, 128);
         ASSERT_EQ(game.cursor_rect.y, 128);
 
         fake::push(p.event);
@@ -214,7 +219,7 @@ TEST_F(ShowMeTest, APlayersPressStopsTheReplay)
         run_until([] { return false; }, 5);
         EXPECT_FALSE(show_me.playing);
         EXPECT_TRUE(fake::rec.delays.empty()) << "something moved after the stop";
-        EXPECT_EQ(game.cursor_rect.x, 96);
+        EXPECT_EQ(game.cursor_rect.x, 128);
         EXPECT_EQ(game.holding, 0);
         EXPECT_EQ(text(game_board()), text(PAIR_STAGE));
         EXPECT_EQ(game.current_stage, 3u);
@@ -251,9 +256,10 @@ TEST_F(ShowMeTest, StopBetweenItsRestartPressesCancelsTheRestart)
     EXPECT_EQ(game.cursor_rect.x, CURSOR_START_X - TILE_SIZE);
 }
 
-// Without solutions for the stage in play, H does nothing and the game goes
-// on as before: no file, a file that does not read, a file for other stages.
-TEST_F(ShowMeTest, WithoutAMatchingSolutionShowMeDoesNothing)
+// Show me needs no solutions file: with none, with one that does not read,
+// or with one made for other stages (a player's own stage 3), H plays the
+// stage from where the cursor stands and wins it; only the par is missing.
+TEST_F(ShowMeTest, WithoutAMatchingSolutionShowMeStillPlays)
 {
     const struct {
         const char* what;
@@ -275,18 +281,19 @@ TEST_F(ShowMeTest, WithoutAMatchingSolutionShowMeDoesNothing)
             game.stages[3][75] = CELL_EMPTY;  // the player's own stage 3
         load_solutions();
         EXPECT_EQ(show_me.loaded, c.other_stages ? 1 : 0);
+        EXPECT_EQ(solution_pushes(3), -1) << "no par";
 
-        game.current_stage = 3;
+        dir.write("data/save.sav", SAVE);
+        game.current_stage = game.highest_stage = 3;
         load_board();
         draw_board(screen, CURSOR_START_X, CURSOR_START_Y);
         fake::reset();
         fake::push(key_down(SDLK_h));
-        fake::push(down(BUTTON_LEFT));
-        run_until([] { return false; }, 3);
-        EXPECT_FALSE(show_me.playing);
-        EXPECT_EQ(fake::count_delays(STEP_FRAME_DELAY_MS), 16) << "only the player's step left";
-        EXPECT_EQ(game.cursor_rect.x, 96);
-        EXPECT_EQ(game.cursor_rect.y, 96) << "no restart";
+        run_until([&] { return won() && !show_me.playing; });
+        EXPECT_TRUE(won());
+        // down, left, the push and the fall; after a restart (cursor on row 4)
+        // it would be 48, without the step down
+        EXPECT_EQ(fake::count_delays(STEP_FRAME_DELAY_MS), 16 * 4);
         std::copy(PAIR_STAGE.begin(), PAIR_STAGE.end(), game.stages[3]);
     }
 }

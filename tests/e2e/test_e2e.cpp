@@ -229,7 +229,22 @@ TEST(Progress, WonStageWritesByteZeroAndNothingElse)
 
     auto after = folder_files(play.dir);
     before["data/save.sav"][0] = 2;
-    // The best result of the stage won (one push) goes to a file of its own.
+    EXPECT_TRUE(after == before) << "a file of the play folder changed beyond byte 0 of data/save.sav";
+}
+
+// With "records = on" in the settings, the best result of the stage won
+// (one push) goes to a file of its own.
+TEST(Progress, WonStageWithRecordsOnWritesItsRecord)
+{
+    PlayFolder play("won-records", test_stages(), bytes({1, 2, 2, 1, 1, 0xAB}));
+    write_file(play.dir / "twinfall.ini", "records = on\n");
+    auto before = folder_files(play.dir);
+    RunResult run = play.run(scenario("won_stage"));
+    expect_ended_through_hook(run);
+    EXPECT_EQ(saved(run, "won"), "2 2 2 1 1 171");
+
+    auto after = folder_files(play.dir);
+    before["data/save.sav"][0] = 2;
     char record[32];
     std::snprintf(record, sizeof record, "%08x 1\n", stage_checksum(WIN_STAGE.data()));
     ASSERT_EQ(after.count("records.txt"), 1u);

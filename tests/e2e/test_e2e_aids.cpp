@@ -1,7 +1,6 @@
 // The player aids through the real game binary: a wrong push undone leaves
-// the stage and the save as if it had never been made, and a press that
-// stops show me between its two restart presses leaves the board the
-// player's.
+// the stage and the save as if it had never been made. (Show me's restart,
+// and a press between its two restart presses: test_e2e_hint.cpp.)
 #include <gtest/gtest.h>
 
 #include "autoplay.h"
@@ -21,11 +20,13 @@ std::string save_at(int stage) { return std::string(1, char(stage)) + std::strin
 TEST(Undo, WrongPushUndoneEndsAsWithoutIt)
 {
     PlayFolder straight_play("straight", test_stages(), save_at(1));
+    write_file(straight_play.dir / "twinfall.ini", "records = on\n");
     RunResult straight = straight_play.run("press GRAB\nrelease GRAB\npress RIGHT\nrelease RIGHT\nsettle\n"
                                            "savefile won\nframe next.bmp\nquit\n");
     expect_ended_through_hook(straight);
 
     PlayFolder undo_play("undo", test_stages(), save_at(1));
+    write_file(undo_play.dir / "twinfall.ini", "records = on\n");
     RunResult undo = undo_play.run("press GRAB\nrelease GRAB\npress LEFT\nrelease LEFT\nsettle\nframe wrong.bmp\n"
                                    "press 9\nrelease 9\nwait 2\nframe undone.bmp\n"
                                    "press RIGHT\nrelease RIGHT\nsettle\nsavefile won\nframe next.bmp\nquit\n");
@@ -51,24 +52,6 @@ TEST(Undo, WrongPushUndoneEndsAsWithoutIt)
     EXPECT_NE(read_file(undo_play.dir / "records.txt").find(" 1\n"), std::string::npos);
     EXPECT_EQ(frame_diff(straight, "next.bmp", board_picture(straight_play.images, OTHER_STAGE, 128, 128)), "");
     EXPECT_EQ(frame_diff(undo, "next.bmp", board_picture(undo_play.images, OTHER_STAGE, 128, 128)), "");
-}
-
-// Show me asks for its restart; the player's press comes before show me
-// confirms it (a poll without a scripted event lets show me's first restart
-// press through). The replay stops, the restart is cancelled as the panel
-// button cancels it, and the player's next step moves the cursor at once.
-TEST(ShowMeStop, StoppedBetweenItsRestartPressesTheBoardIsThePlayers)
-{
-    PlayFolder play("show-me-restart", save_at(12));
-    RunResult run = play.run("press 8\nrelease 8\nwait 1\npress UP\nrelease UP\nwait 20\n"
-                             "press LEFT\nrelease LEFT\nsettle\nframe end.bmp\nsavefile end\nquit\n");
-    expect_ended_through_hook(run);
-    const LogLine* end = run.find("end ");
-    ASSERT_NE(end, nullptr);
-    EXPECT_EQ(end->words.back(), "delays=5x16") << "only the player's step left";
-    std::vector<Cells> layouts = stage_layouts(source_root() / "stage/classic.ini");
-    EXPECT_EQ(frame_diff(run, "end.bmp", board_picture(play.images, layouts[12], 96, 96)), "");
-    EXPECT_EQ(saved(run, "end"), "12 0 2 0 0");
 }
 
 }  // namespace

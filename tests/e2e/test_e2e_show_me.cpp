@@ -1,8 +1,7 @@
-// "Show me" and the stage number, through the real game binary with the
-// shipped stages and their solutions: a replay plays a stage as a player
-// pressing the same buttons would, a press of the player's stops it, show me
-// does nothing without matching solutions, and the window title follows the
-// stage.
+// "Show me" and the stage number, through the real game binary: a replay
+// plays a stage as a player pressing the same buttons would, a press of the
+// player's stops it, show me needs no solutions file and plays a player's
+// own stages, and the window title follows the stage.
 #include <gtest/gtest.h>
 
 #include "autoplay.h"
@@ -13,41 +12,12 @@ namespace {
 
 std::string save_at(int stage) { return std::string(1, char(stage)) + std::string("\x00\x02\x00\x00", 4); }
 
-const char* button_name(char letter)
-{
-    switch (letter) {
-    case 'U': return "UP";
-    case 'D': return "DOWN";
-    case 'L': return "LEFT";
-    case 'R': return "RIGHT";
-    default: return "GRAB";
-    }
-}
-
-// The shipped solution of `stage` as "play" lines, one push per line.
-std::string solution_lines(int stage)
-{
-    static ShowMe solutions;
-    const std::string text = read_file(source_root() / SOLUTIONS_FILE);
-    EXPECT_EQ(parse_solutions(text.data(), long(text.size()), &solutions), 1);
-    std::string lines, line;
-    for (int i = 0; i < solutions.length[stage]; i++) {
-        char letter = solutions.buttons[stage][i];
-        line += std::string(line.empty() ? "" : " ") + button_name(letter);
-        bool push = i > 0 && solutions.buttons[stage][i - 1] == 'G' && (letter == 'L' || letter == 'R');
-        if (push) {
-            lines += line + "\n";
-            line.clear();
-        }
-    }
-    return lines;
-}
-
-// The replay of stages 0, 1, 30 and the last, against a player's run of the
-// same buttons: the same delays, the same picture at the end, the same save;
-// the flips differ only by the pass that the release of button 8 takes. (On
-// the SDL2-based library, whose flips cost milliseconds even headless, the
-// first and the last stage.)
+// Show me at the start of stages 0, 1, 30 and the last, against a player's
+// run of the stage kit's buttons from the start cursor: the same delays, the
+// same picture at the end, the same save; the flips differ only by the pass
+// that the release of button 8 takes. No restart: show me plays from where
+// the player stands. (On the SDL2-based library, whose flips cost
+// milliseconds even headless, the first and the last stage.)
 TEST(ShowMe, ReplayPlaysTheStageAsAPlayerPressingItsButtons)
 {
     const std::vector<int> stages =
@@ -58,10 +28,12 @@ TEST(ShowMe, ReplayPlaysTheStageAsAPlayerPressingItsButtons)
         RunResult replay = replay_play.run("press 8\nrelease 8\nwait 5000\nsavefile end\nframe end.bmp\nquit\n");
         expect_ended_through_hook(replay);
 
+        std::string error;
+        const std::string lines = solution_lines(source_root(), stage, stage, error);
+        ASSERT_FALSE(lines.empty()) << error;
         PlayFolder player_play("player", save_at(stage));
-        write_file(player_play.dir / "solution.txt", solution_lines(stage));
-        RunResult player = player_play.run("press RESTART\nrelease RESTART\npress RESTART\nrelease RESTART\nsettle\n"
-                                           "play " + (player_play.dir / "solution.txt").string() +
+        write_file(player_play.dir / "solution.txt", lines);
+        RunResult player = player_play.run("play " + (player_play.dir / "solution.txt").string() +
                                            "\nsavefile end\nframe end.bmp\nquit\n");
         expect_ended_through_hook(player);
 
@@ -101,38 +73,35 @@ TEST(ShowMe, APressOfThePlayersStopsTheReplay)
     EXPECT_EQ(frame_diff(run, "still.bmp", load_bmp(run.out_dir / "stopped.bmp")), "");
 }
 
-// Without solutions for the stage in play, button 8 does nothing: the
-// game's next button acts as usual.
-TEST(ShowMe, WithoutMatchingSolutionsTheGamePlaysOn)
+// Show me needs no solutions file: the game's own solver wins a shipped
+// stage without it, and a player's own stage (whose cells match no
+// solution) alike: the save reaches the next stage and the screen shows its
+// first board.
+TEST(ShowMe, PlaysWithoutASolutionsFileAndOnAPlayersOwnStages)
 {
     const struct {
         const char* what;
         bool own_stages;
-        const char* solutions;  // null: removed
+        int stage;
     } cases[] = {
-        {"no solutions file", false, nullptr},
-        {"a corrupt solutions file", false, "0 12345678 LGR\ngarbage\n"},
-        {"the player's own stages", true, ""},
+        {"no solutions file", false, 0},
+        {"the player's own stages", true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<PlayFolder> play =
-            c.own_stages ? std::make_unique<PlayFolder>("own", test_stages(), save_at(0))
-                         : std::make_unique<PlayFolder>("shipped", save_at(0));
+            c.own_stages ? std::make_unique<PlayFolder>("own", test_stages(), save_at(c.stage))
+                         : std::make_unique<PlayFolder>("shipped", save_at(c.stage));
         fs::path sol = play->dir / SOLUTIONS_FILE;
         if (c.own_stages)
-            fs::copy_file(source_root() / SOLUTIONS_FILE, sol);
-        else if (c.solutions == nullptr)
-            fs::remove(sol);
+            fs::copy_file(source_root() / SOLUTIONS_FILE, sol, fs::copy_options::overwrite_existing);
         else
-            write_file(sol, c.solutions);
-        RunResult run = play->run("press 8\nrelease 8\nwait 20\npress RIGHT\nrelease RIGHT\nsettle\nframe end.bmp\nquit\n");
+            fs::remove(sol);
+        RunResult run = play->run("press 8\nrelease 8\nwait 2000\nsavefile end\nframe end.bmp\nquit\n");
         expect_ended_through_hook(run);
-        const LogLine* end = run.find("end ");
-        ASSERT_NE(end, nullptr);
-        EXPECT_EQ(end->words.back(), "delays=5x16") << "more than the player's step right";
+        EXPECT_EQ(saved(run, "end"), std::to_string(c.stage + 1) + " 0 2 0 0") << run.summary();
         std::vector<Cells> layouts = stage_layouts(play->dir / "stage/classic.ini");
-        EXPECT_EQ(frame_diff(run, "end.bmp", board_picture(play->images, layouts[0], 160, 96)), "");
+        EXPECT_EQ(frame_diff(run, "end.bmp", board_picture(play->images, layouts[c.stage + 1], 128, 128)), "");
     }
 }
 
