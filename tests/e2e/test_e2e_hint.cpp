@@ -46,16 +46,8 @@ const Cells NICHE_LOST = board({
     "##########",
 });
 
-const Cells AFTER_WIN = board({
-    "##########",
-    "#........#",
-    "#........#",
-    "#.e....e.#",
-    "#.#....#.#",
-    "#........#",
-    "##########",
-    "##########",
-});
+// After a win: the shared fixtures' stage of another make.
+const Cells& AFTER_WIN = OTHER_STAGE;
 
 std::vector<Cells> niche_stages() { return {NICHE_STAGE, AFTER_WIN, AFTER_WIN}; }
 
