@@ -110,7 +110,8 @@ TEST(HudInRealFrames, OnlyTheDisplaysRectangleDiffersFromTheFramesWithoutSetting
     const RunResult off = plain.run(SCRIPT);
     expect_ended_through_hook(off);
     PlayFolder folder("hud-on", save);
-    write_file(folder.dir / "twinfall.ini", "# the display in the picture\nhud = on\n");
+    // The display, and the records that give it a best once the stage is won.
+    write_file(folder.dir / "twinfall.ini", "hud = on\nrecords = on\n");
     const RunResult on = folder.run(SCRIPT);
     expect_ended_through_hook(on);
     EXPECT_EQ(on.err.find("twinfall.ini"), std::string::npos) << on.err;
