@@ -126,11 +126,11 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     std::string solution = solution_lines(device.gamedir, 0, 0, error);
     ASSERT_FALSE(solution.empty()) << error;
     write_file(device.tmp.path / "stage0.buttons", solution);
+    const auto outside_before = snapshot(device.root, "roms/ports/twinfall");
+    const auto game_files_before = snapshot(device.gamedir);
     // The frames are compared with the game's own pictures: the display the
     // launcher's default settings switch on stays off here (tests/hud).
     write_file(device.gamedir / "conf/twinfall/twinfall.ini", "hud = off\n");
-    const auto outside_before = snapshot(device.root, "roms/ports/twinfall");
-    const auto game_files_before = snapshot(device.gamedir);
 
     RunOptions options;
     options.dir = device.tmp.path / "start";
