@@ -3,14 +3,20 @@
  * never examined: nothing falls into row 7. */
 #include "twinfall.h"
 
-/* The next cell at or below index `from` (scanning downwards) whose block has
- * an empty cell under it, or -1. */
+/* Does cell `cell` (rows 0..5) hold a block with an empty cell under it? */
+int block_falls(const CellCode* board, int cell)
+{
+    return board[cell] > CELL_WALL && board[cell + BOARD_COLS] == CELL_EMPTY;
+}
+
+/* The next cell at or below index `from` (scanning downwards) whose block
+ * falls, or -1. */
 int next_falling_cell(const CellCode* board, int from)
 {
     if (from > 59)
         from = 59;
     for (int i = from; i >= 0; i--) {
-        if (board[i] > CELL_WALL && board[i + BOARD_COLS] == CELL_EMPTY)
+        if (block_falls(board, i))
             return i;
     }
     return -1;

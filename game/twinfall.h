@@ -215,6 +215,7 @@ void step_cursor(int dir);
 int animate_move(SDL_Surface* screen, int mode, int delta, int dir);
 
 /* gravity.cpp */
+int block_falls(const CellCode* board, int cell);
 int next_falling_cell(const CellCode* board, int from);
 void drop_cell(CellCode* board, int cell);
 int gravity_pass(CellCode* board);

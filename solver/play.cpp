@@ -30,9 +30,11 @@
  * reasoning (a cell a dropped block filled supports only what was above it,
  * which fell too) a group can only stand with a dropped block in it, and the
  * clearing pass is left out when no dropped block touches one of its code.
- * The gravity passes also start their scan past the blocks that cannot fall
- * (see drop_pass). */
+ * The gravity passes also ask only the blocks that may fall (see
+ * drop_pass). */
 #include "play.h"
+
+#include <stdint.h>
 
 int solver_push_legal(const CellCode* board, int cell, int delta)
 {
@@ -60,30 +62,42 @@ static int meets_equal(const CellCode* board, int cell)
         || (cell < BOARD_CELLS - BOARD_COLS && board[cell + BOARD_COLS] == code);
 }
 
-/* One gravity pass as gravity_pass makes it (next_falling_cell and drop_cell
- * in the same order), but starting its downward scan at `*from` when no
- * block at a higher index can fall; also tells whether a dropped block now
- * touches a block of its code, and leaves in `*from` where the next pass
- * may start. Each block drops at most once a pass: the scan goes on above
- * the cell it left, and a block above that cell drops into it in the same
- * pass. So after a pass only the blocks it dropped can fall again, and none
- * of them lies past the lowest cell a block landed in. */
-static int drop_pass(CellCode* board, int* from, int* meets)
+/* One gravity pass as gravity_pass makes it: the same blocks dropped in the
+ * same order, but only cells in `*falling` (one bit per cell of rows 0..5)
+ * are asked whether their block falls, highest cell first. Any other block
+ * could not fall: a block falls when the cell under it is empty, and during
+ * a pass a cell empties only when its block drops, whose cell above then
+ * joins the pass (it comes later in the downward scan, as in
+ * gravity_pass). Each block drops at most once a pass, so afterwards only
+ * the blocks it dropped can fall: they are the next pass's `*falling`. Also
+ * tells whether a dropped block now touches a block of its code. */
+static int drop_pass(CellCode* board, uint64_t* falling, int* meets)
 {
     int landed[BOARD_CELLS];
     int falls = 0;
-    for (int i = next_falling_cell(board, *from); i >= 0; i = next_falling_cell(board, i - 1)) {
+    uint64_t ask = *falling, next = 0;
+    while (ask != 0) {
+        const int i = 63 - __builtin_clzll(ask);
+        ask &= ~((uint64_t)1 << i);
+        if (!block_falls(board, i))
+            continue;
         drop_cell(board, i);
         landed[falls++] = i + BOARD_COLS;
+        if (i + BOARD_COLS <= 59)
+            next |= (uint64_t)1 << (i + BOARD_COLS);
+        if (i >= BOARD_COLS)
+            ask |= (uint64_t)1 << (i - BOARD_COLS);
     }
     *meets = 0;
-    *from = -1;
-    for (int k = 0; k < falls; k++) {
-        *meets = *meets || meets_equal(board, landed[k]);
-        if (landed[k] > *from)
-            *from = landed[k];
-    }
+    for (int k = 0; k < falls && !*meets; k++)
+        *meets = meets_equal(board, landed[k]);
+    *falling = next;
     return falls;
+}
+
+static uint64_t cell_bit(int cell)
+{
+    return cell <= 59 ? (uint64_t)1 << cell : 0;
 }
 
 int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet)
@@ -97,15 +111,20 @@ int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet)
     if (*quiet)
         return 0;
     /* What can fall first: the carried block, and the block over the cell
-     * it left, which lies before it in the downward scan. */
-    int from = to;
+     * it left. */
+    uint64_t falling = cell_bit(to) | cell_bit(cell - BOARD_COLS);
     for (;;) {
         if (meets && clearing_pass(board) != 0) {
             if (board_is_clear(board))
                 return 1;
-            from = 59; /* a vanish may leave anything unsupported */
+            /* A vanish may leave any block unsupported. */
+            falling = 0;
+            for (int i = 0; i <= 59; i++) {
+                if (board[i] > CELL_WALL)
+                    falling |= (uint64_t)1 << i;
+            }
         }
-        if (drop_pass(board, &from, &meets) == 0)
+        if (drop_pass(board, &falling, &meets) == 0)
             return 0;
     }
 }

@@ -242,7 +242,7 @@ static int bound_of(const Search* s, const CellCode* b, int* dead)
         *dead = h >= SOLVER_DEAD_BOUND;
         return *dead ? 0 : h;
     }
-    if (s->opt.prune && solver_partnerless_block(b, st) >= 0) {
+    if (s->opt.prune && (solver_partnerless_block(b, st) >= 0 || solver_floor_locked(b, st))) {
         *dead = 1;
         return 0;
     }
@@ -405,18 +405,24 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
             const int32_t g = s.nodes[idx].g;
             report->expanded++;
             unpack(s.nodes[idx].key, &s.hd->st, board);
+            /* `next` is `board` again after each slide: only the slide's row
+             * when all its pushes were quiet, else all of it. */
+            memcpy(next, board, sizeof next);
 
             for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL && limit == SOLVER_LIMIT_NONE; cell++) {
                 if (!is_block_code(board[cell]))
                     continue;
                 for (int delta = -1; delta <= 1 && limit == SOLVER_LIMIT_NONE; delta += 2) {
-                    memcpy(next, board, sizeof next);
+                    if (!solver_push_legal(board, cell, delta))
+                        continue;
                     memcpy(key, s.nodes[idx].key, sizeof key);
-                    int at = cell;
+                    int at = cell, all_quiet = 1;
                     for (int len = 1; solver_push_legal(next, at, delta); len++, at += delta) {
                         long cost = g + (long)len * s.scale + s.move_cost;
                         int quiet;
-                        if (solver_play_push_from_rest(next, at, delta, &quiet)) {
+                        const int won = solver_play_push_from_rest(next, at, delta, &quiet);
+                        all_quiet = all_quiet && quiet;
+                        if (won) {
                             if (best_goal < 0 || cost < best_goal) {
                                 best_goal = cost;
                                 goal_parent = idx;
@@ -484,6 +490,12 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
                         }
                         if (!s.opt.fewest_moves)
                             break;
+                    }
+                    if (all_quiet) {
+                        const int row = cell - cell % BOARD_COLS;
+                        memcpy(next + row, board + row, BOARD_COLS * sizeof *next);
+                    } else {
+                        memcpy(next, board, sizeof next);
                     }
                 }
             }

@@ -65,10 +65,14 @@ void solver_statics(const CellCode* board, SolverStatics* st)
     for (int c = 0; c < BOARD_CELLS; c++) {
         for (int t = 0; t < BOARD_COLS; t++)
             st->col_cost[c][t] = SOLVER_UNREACHABLE;
+        for (int p = 0; p < BOARD_CELLS; p++)
+            st->travel[c][p] = SOLVER_UNREACHABLE;
         if (st->walls[c] == CELL_WALL)
             continue;
         int dist[BOARD_CELLS];
         travel_costs(st->walls, c, dist);
+        for (int p = 0; p < BOARD_CELLS; p++)
+            st->travel[c][p] = (int16_t)dist[p];
         for (int p = 0; p < BOARD_CELLS; p++) {
             if (dist[p] >= SOLVER_UNREACHABLE)
                 continue;
@@ -91,11 +95,60 @@ void solver_statics(const CellCode* board, SolverStatics* st)
             if (row <= 6)
                 mask_set(&st->near_mask[c], p + BOARD_COLS);
         }
-        for (int x = 0; x < BOARD_COLS - 1; x++)
-            st->pair_window[c][x] = min16(st->col_cost[c][x], st->col_cost[c][x + 1]);
         for (int x = 0; x < BOARD_COLS - 2; x++)
             st->triple_window[c][x] =
                 min16(min16(st->col_cost[c][x], st->col_cost[c][x + 1]), st->col_cost[c][x + 2]);
+    }
+
+    for (int b = 0; b < BOARD_CELLS; b++) {
+        /* touch[p]: steps from b to a cell touching p, both in rows 1..7. */
+        int touch[BOARD_CELLS];
+        for (int p = 0; p < BOARD_CELLS; p++)
+            touch[p] = SOLVER_UNREACHABLE;
+        for (int q = BOARD_COLS; q < BOARD_CELLS; q++) {
+            const int d = st->travel[b][q];
+            if (d >= SOLVER_UNREACHABLE)
+                continue;
+            const int col = q % BOARD_COLS, row = q / BOARD_COLS;
+            if (col > 0 && d < touch[q - 1])
+                touch[q - 1] = d;
+            if (col < BOARD_COLS - 1 && d < touch[q + 1])
+                touch[q + 1] = d;
+            if (row >= 2 && d < touch[q - BOARD_COLS])
+                touch[q - BOARD_COLS] = d;
+            if (row <= 6 && d < touch[q + BOARD_COLS])
+                touch[q + BOARD_COLS] = d;
+        }
+        for (int a = 0; a <= b; a++) {
+            int best = SOLVER_UNREACHABLE;
+            for (int p = BOARD_COLS; p < BOARD_CELLS; p++) {
+                if (st->travel[a][p] + touch[p] < best)
+                    best = st->travel[a][p] + touch[p];
+            }
+            st->meet_cost[a][b] = st->meet_cost[b][a] = (int16_t)best;
+        }
+    }
+
+    st->floor_count = 0;
+    for (int row = 1; row <= 6; row++) {
+        for (int col = 0; col < BOARD_COLS;) {
+            const int first = row * BOARD_COLS + col;
+            if (st->walls[first] == CELL_WALL) {
+                col++;
+                continue;
+            }
+            int last = first, floored = 1;
+            while (last % BOARD_COLS < BOARD_COLS - 1 && st->walls[last + 1] != CELL_WALL)
+                last++;
+            for (int c = first; c <= last; c++)
+                floored = floored && st->walls[c + BOARD_COLS] == CELL_WALL;
+            /* A floor of one cell holds one block: no word to untangle. */
+            if (floored && last > first) {
+                st->floor_first[st->floor_count] = (uint8_t)first;
+                st->floor_last[st->floor_count++] = (uint8_t)last;
+            }
+            col = last % BOARD_COLS + 1;
+        }
     }
 }
 
@@ -151,6 +204,67 @@ int solver_partnerless_block(const CellCode* board, const SolverStatics* st)
     return -1;
 }
 
+/* Can the word of `n` letters be emptied by taking out two or three equal
+ * letters next to each other, again and again? */
+static int word_empties(const uint8_t* word, int n)
+{
+    if (n == 0)
+        return 1;
+    uint8_t rest[BOARD_COLS];
+    for (int i = 0; i + 1 < n; i++) {
+        for (int take = 2; take <= 3 && i + take <= n && word[i + take - 1] == word[i]; take++) {
+            int m = 0;
+            for (int j = 0; j < n; j++) {
+                if (j < i || j >= i + take)
+                    rest[m++] = word[j];
+            }
+            if (word_empties(rest, m))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+/* The floor rule with the board's blocks already sorted by kind. */
+static int floor_locked(const CellCode* board, const SolverStatics* st, const KindCells* kc)
+{
+    for (int f = 0; f < st->floor_count; f++) {
+        int on_floor[CELL_LAST_BLOCK + 1] = { 0 };
+        const int first = st->floor_first[f], last = st->floor_last[f];
+        for (int c = first; c <= last; c++) {
+            if (is_block_code(board[c]))
+                on_floor[board[c]]++;
+        }
+        uint8_t word[BOARD_COLS];
+        int n = 0, split = 0;
+        uint8_t prev = 0;
+        unsigned seen = 0;
+        for (int c = first; c <= last; c++) {
+            const CellCode k = board[c];
+            if (!is_block_code(k) || on_floor[k] != kc->count[k])
+                continue;
+            /* A kind met again after another: the word is tangled. */
+            if (k != prev && (seen >> k & 1))
+                split = 1;
+            seen |= 1u << k;
+            prev = (uint8_t)k;
+            word[n++] = (uint8_t)k;
+        }
+        /* Untangled, every kind stands in one run of two or more and the runs
+         * go one by one (a lone block is the partnerless rule's). */
+        if (split && !word_empties(word, n))
+            return 1;
+    }
+    return 0;
+}
+
+int solver_floor_locked(const CellCode* board, const SolverStatics* st)
+{
+    KindCells kc;
+    sort_kinds(board, &kc);
+    return floor_locked(board, st, &kc);
+}
+
 enum { MAX_SPLIT = 8 };
 
 static int bits_set(unsigned v)
@@ -172,16 +286,39 @@ static int split_cost(const int* cells, int n, const SolverStatics* st)
         group_cost[sub] = SOLVER_DEAD_BOUND;
         if (size < 2 || size > GROUP_MAX)
             continue;
-        int windows = size == 2 ? BOARD_COLS - 1 : BOARD_COLS - 2;
+        if (size == 2) {
+            const int a = __builtin_ctz((unsigned)sub), b = __builtin_ctz((unsigned)sub & (sub - 1));
+            const int meet = st->meet_cost[cells[a]][cells[b]];
+            group_cost[sub] = meet < SOLVER_DEAD_BOUND ? meet : SOLVER_DEAD_BOUND;
+            continue;
+        }
+        /* Each member must come to touch some other member. */
+        int touching = 0;
+        for (int j = 0; j < n; j++) {
+            if (!(sub & (1 << j)))
+                continue;
+            int cheapest = SOLVER_DEAD_BOUND;
+            for (int i = 0; i < n; i++) {
+                if (i != j && (sub & (1 << i)) && st->meet_cost[cells[j]][cells[i]] < cheapest)
+                    cheapest = st->meet_cost[cells[j]][cells[i]];
+            }
+            if (cheapest > touching)
+                touching = cheapest;
+        }
+        if (touching >= SOLVER_DEAD_BOUND)
+            continue;
+        int windows = BOARD_COLS - 2;
         for (int x = 0; x < windows; x++) {
             int sum = 0;
             for (int j = 0; j < n; j++) {
                 if (sub & (1 << j))
-                    sum += size == 2 ? st->pair_window[cells[j]][x] : st->triple_window[cells[j]][x];
+                    sum += st->triple_window[cells[j]][x];
             }
             if (sum < group_cost[sub])
                 group_cost[sub] = sum;
         }
+        if (group_cost[sub] < touching)
+            group_cost[sub] = touching;
     }
     int best[1 << MAX_SPLIT];
     best[0] = 0;
@@ -263,5 +400,7 @@ int solver_dead_or_bound(const CellCode* board, const SolverStatics* st, SolverK
             return SOLVER_DEAD_BOUND;
         total += value;
     }
+    if (floor_locked(board, st, &kc))
+        return SOLVER_DEAD_BOUND;
     return total < SOLVER_DEAD_BOUND ? total : SOLVER_DEAD_BOUND;
 }

@@ -102,7 +102,7 @@ std::map<std::string, int> fates(const Board& start, std::vector<Board>* boards)
 TEST(DeadRules, FireOnlyOnLostPositionsAndTheBoundNeverOverestimates)
 {
     std::mt19937 rng(5);
-    long partnerless = 0, split_dead = 0, lost = 0, tight = 0;
+    long partnerless = 0, split_dead = 0, floor_dead = 0, lost = 0, tight = 0;
     for (int n = 0; n < 300; n++) {
         const Board start = random_board(rng);
         std::vector<Board> boards;
@@ -116,6 +116,11 @@ TEST(DeadRules, FireOnlyOnLostPositionsAndTheBoundNeverOverestimates)
             SCOPED_TRACE(testing::Message() << "board " << n << ", fewest pushes " << pushes);
             const int lone = solver_partnerless_block(b.data(), &st);
             const int bound = solver_lower_bound(b.data(), &st);
+            const int floor = solver_floor_locked(b.data(), &st);
+            if (floor) {
+                floor_dead++;
+                EXPECT_EQ(pushes, -1);
+            }
             if (lone >= 0) {
                 partnerless++;
                 EXPECT_EQ(pushes, -1);
@@ -128,14 +133,15 @@ TEST(DeadRules, FireOnlyOnLostPositionsAndTheBoundNeverOverestimates)
                 tight += bound == pushes;
             }
             lost += pushes < 0;
-            // Both at once, through the memo, say the same.
-            const int both = lone >= 0 || bound >= SOLVER_DEAD_BOUND ? SOLVER_DEAD_BOUND : bound;
-            EXPECT_EQ(solver_dead_or_bound(b.data(), &st, &memo), both);
+            // All at once, through the memo, say the same.
+            const int all = lone >= 0 || floor || bound >= SOLVER_DEAD_BOUND ? SOLVER_DEAD_BOUND : bound;
+            EXPECT_EQ(solver_dead_or_bound(b.data(), &st, &memo), all);
         }
     }
     // The sample exercises each rule and the bound at its tightest.
     EXPECT_GT(partnerless, 0);
     EXPECT_GT(split_dead, 0);
+    EXPECT_GT(floor_dead, 0);
     EXPECT_GT(lost, 0);
     EXPECT_GT(tight, 0);
 }

@@ -128,12 +128,12 @@ TEST(Generator, EvolveNeverGetsWorse)
                            "1~~f~~~~~1" "1~~1a~a~f1" "1111111111" "1111111111");
     SolveResult before = solve(start);
     ASSERT_EQ(before.status, SolveStatus::Solved);
-    Candidate c = evolve(start, 3, 30, p);
+    Candidate c = evolve(start, 7, 30, p);
     ASSERT_EQ(c.result.status, SolveStatus::Solved);
     EXPECT_TRUE(is_start_board(c.layout));
     EXPECT_GE(evolve_fitness(c.result, p), evolve_fitness(before, p));
     EXPECT_GT(evolve_fitness(c.result, p), 0);
-    EXPECT_EQ(c.layout, evolve(start, 3, 30, p).layout) << "same seed, same board";
+    EXPECT_EQ(c.layout, evolve(start, 7, 30, p).layout) << "same seed, same board";
 }
 
 }  // namespace

@@ -58,6 +58,39 @@ TEST(Partnerless, SoundWhereItFires)
     EXPECT_EQ(r.explored, 0);
 }
 
+TEST(FloorLocked, KindsThatCannotUntangleOnAFloor)
+{
+    // Row 6 is a floor (walls under every cell). A kind counts when all its
+    // blocks stand on the floor; the others may vanish whenever it suits.
+    struct Case {
+        const char* what;
+        const char* rows;
+        bool locked;
+    } cases[] = {
+        {"crossed pairs", "1111111111" "1111111111" "1111111111" "1111111111"
+                          "1111111111" "1111111111" "1a~b~a~b~1" "1111111111", true},
+        {"nested pairs", "1111111111" "1111111111" "1111111111" "1111111111"
+                         "1111111111" "1111111111" "1a~b~b~a~1" "1111111111", false},
+        {"three and two", "1111111111" "1111111111" "1111111111" "1111111111"
+                          "1111111111" "1111111111" "1ab~a~b~a1" "1111111111", true},
+        // A third b can come down from the ledge: only the a's count.
+        {"partner from above", "1111111111" "1111111111" "1111111111" "1111111111"
+                               "1111b~1111" "1111~~1111" "1a~b~a~b~1" "1111111111", false},
+        // A gap in the walls under row 6: blocks can drop out, no floor.
+        {"not a floor", "1111111111" "1111111111" "1111111111" "1111111111"
+                        "1111111111" "1111111111" "1a~b~a~b~1" "1111~11111", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cells b = board_of(c.rows);
+        StageStatics st(b);
+        EXPECT_EQ(solver_floor_locked(b.data(), &st) != 0, c.locked);
+        if (c.locked) {  // the search that prunes nothing agrees
+            EXPECT_EQ(solve(b, plain_search()).status, SolveStatus::Unsolvable);
+        }
+    }
+}
+
 TEST(LowerBound, ValuesOnSmallBoards)
 {
     struct Case {
@@ -68,9 +101,10 @@ TEST(LowerBound, ValuesOnSmallBoards)
         // A pair needs neighbouring columns: 5 - 1 - 1 = 3 pushes at least.
         {"pair apart", "1111111111" "1111111111" "1111111111" "1111111111"
                        "1111111111" "1a~~~a~111" "1111111111" "1111111111", 3},
-        // Already in neighbouring columns (the bound does not look at rows).
+        // Neighbouring columns, but no cell either can reach touches one the
+        // other can reach: the bound looks at cells, not only at columns.
         {"pair in neighbouring columns", "1111111111" "1111111111" "1111111111" "1111111111"
-                                         "1~~a111111" "1~~1a~~111" "1111111111" "1111111111", 0},
+                                         "1~~a111111" "1~~1a~~111" "1111111111" "1111111111", DEAD_BOUND},
         // Three in one group fit three columns: columns 1, 4, 7 pay 2 + 0 + 2.
         {"three apart", "1111111111" "1111111111" "1111111111" "1111111111"
                         "1111111111" "1a~~a~~a~1" "1111111111" "1111111111", 4},
@@ -108,7 +142,9 @@ TEST(LowerBound, ColumnCostsGoAroundWalls)
     // Travel never goes up: the floor block never reaches the ledge.
     EXPECT_FALSE(st.reach[at(1, 5)].test(at(4, 3)));
     EXPECT_TRUE(st.reach[ledge].test(at(1, 5)));
-    EXPECT_EQ(lower_bound(b, st), 2);  // the floor a walks to column 3
+    // The ledge a steps right and drops (1), the floor a walks to column 4
+    // beside it (3); columns alone would say 2.
+    EXPECT_EQ(lower_bound(b, st), 4);
 }
 
 TEST(LowerBound, DeadBoundCatchesWhatPartnerlessMisses)
