@@ -71,7 +71,7 @@ static int meets_equal(const CellCode* board, int cell)
  * gravity_pass). Each block drops at most once a pass, so afterwards only
  * the blocks it dropped can fall: they are the next pass's `*falling`. Also
  * tells whether a dropped block now touches a block of its code. */
-static int drop_pass(CellCode* board, uint64_t* falling, int* meets)
+static int drop_pass(CellCode* board, uint64_t* falling, int* meets, uint32_t* filled)
 {
     int landed[BOARD_CELLS];
     int falls = 0;
@@ -83,6 +83,7 @@ static int drop_pass(CellCode* board, uint64_t* falling, int* meets)
             continue;
         drop_cell(board, i);
         landed[falls++] = i + BOARD_COLS;
+        filled[(i + BOARD_COLS) >> 5] |= (uint32_t)1 << ((i + BOARD_COLS) & 31);
         if (i + BOARD_COLS <= 59)
             next |= (uint64_t)1 << (i + BOARD_COLS);
         if (i >= BOARD_COLS)
@@ -100,9 +101,14 @@ static uint64_t cell_bit(int cell)
     return cell <= 59 ? (uint64_t)1 << cell : 0;
 }
 
-int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet)
+int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet, uint32_t* filled)
 {
+    uint32_t ignored[3];
+    if (filled == 0)
+        filled = ignored;
     const int to = cell + delta;
+    filled[0] = filled[1] = filled[2] = 0;
+    filled[to >> 5] = (uint32_t)1 << (to & 31);
     carry_cell(board, cell, delta);
     int meets = meets_equal(board, to);
     const int falls = board[cell - BOARD_COLS] > CELL_WALL
@@ -124,7 +130,7 @@ int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet)
                     falling |= (uint64_t)1 << i;
             }
         }
-        if (drop_pass(board, &falling, &meets) == 0)
+        if (drop_pass(board, &falling, &meets, filled) == 0)
             return 0;
     }
 }

@@ -4,6 +4,8 @@
 #ifndef TWINFALL_SOLVER_PLAY_H
 #define TWINFALL_SOLVER_PLAY_H
 
+#include <stdint.h>
+
 #include "twinfall.h"
 
 /* Can the cursor grab the block in `cell` (rows 1..6) and at once step
@@ -23,8 +25,11 @@ int solver_play_push(CellCode* board, int cell, int delta);
  * solver_play_push, found without a pass over the board when the push
  * neither meets an equal block nor leaves a block unsupported (then
  * `*quiet` is 1: the carry was all that changed), and with fewer passes
- * otherwise. */
-int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet);
+ * otherwise. `filled` (three words, one bit per cell; may be 0) gets the
+ * bits of the cells a block moved into: the carry's and each drop's. Every
+ * block on the board afterwards stands in one of those or where a block
+ * stood before the push. */
+int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet, uint32_t* filled);
 
 /* Gravity and clearing passes as the main loop runs them while no button is
  * pressed, until both change nothing (0) or a stage-clear test finds rows

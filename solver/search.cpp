@@ -128,6 +128,42 @@ static int pack(const CellCode* board, const uint8_t* open, int open_count, uint
     return 1;
 }
 
+/* The same key, knowing that every block stands in a cell of `cells` (the
+ * cell bits of the key before the push, and those the push filled): only
+ * those cells are looked at. */
+static int pack_from(const CellCode* board, const uint32_t* cells, uint32_t* key)
+{
+    uint32_t from[3] = { cells[0], cells[1], cells[2] };
+    for (int k = 0; k < KEY_WORDS; k++)
+        key[k] = 0;
+    uint64_t acc = 0;
+    int bits = BOARD_CELLS - 64;
+    int word = 2;
+    int n = 0;
+    for (int w = 0; w < 3; w++) {
+        while (from[w] != 0) {
+            const int c = 32 * w + __builtin_ctz(from[w]);
+            from[w] &= from[w] - 1;
+            if (!is_block_code(board[c]))
+                continue;
+            if (n == SOLVER_MAX_BLOCKS)
+                return 0;
+            n++;
+            key[w] |= (uint32_t)1 << (c & 31);
+            acc |= (uint64_t)(board[c] - CELL_FIRST_BLOCK) << bits;
+            bits += 3;
+            if (bits >= 32) {
+                key[word++] |= (uint32_t)acc;
+                acc >>= 32;
+                bits -= 32;
+            }
+        }
+    }
+    if (bits > 0 && word < KEY_WORDS)
+        key[word] |= (uint32_t)acc;
+    return 1;
+}
+
 static void unpack(const uint32_t* key, const SolverStatics* st, CellCode* board)
 {
     memcpy(board, st->walls, sizeof st->walls);
@@ -233,12 +269,13 @@ static void unlink_open(Search* s, int32_t i)
 }
 
 /* The bound of a new position, and whether the rules prove it lost. */
-static int bound_of(const Search* s, const CellCode* b, int* dead)
+static int bound_of(const Search* s, const CellCode* b, const uint32_t* key, int* dead)
 {
     const SolverStatics* st = &s->hd->st;
     *dead = 0;
     if (s->opt.prune && s->opt.use_bound) {
-        int h = solver_dead_or_bound(b, st, &s->hd->memo);
+        const uint32_t cells[3] = { key[0], key[1], key[2] & (((uint32_t)1 << (BOARD_CELLS - 64)) - 1) };
+        int h = solver_dead_or_bound(b, st, &s->hd->memo, cells);
         *dead = h >= SOLVER_DEAD_BOUND;
         return *dead ? 0 : h;
     }
@@ -367,7 +404,7 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
 
     {
         int dead;
-        int h = bound_of(&s, board, &dead);
+        int h = bound_of(&s, board, key, &dead);
         Node* n = &s.nodes[0];
         n->parent = -1;
         n->g = 0;
@@ -410,17 +447,19 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
             memcpy(next, board, sizeof next);
 
             for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL && limit == SOLVER_LIMIT_NONE; cell++) {
-                if (!is_block_code(board[cell]))
+                if (!is_block_code(board[cell]) || !grab_allowed(board, cell))
                     continue;
                 for (int delta = -1; delta <= 1 && limit == SOLVER_LIMIT_NONE; delta += 2) {
-                    if (!solver_push_legal(board, cell, delta))
+                    /* solver_push_legal, asked once for the grab above */
+                    if (!push_allowed(board, cell, delta))
                         continue;
                     memcpy(key, s.nodes[idx].key, sizeof key);
                     int at = cell, all_quiet = 1;
-                    for (int len = 1; solver_push_legal(next, at, delta); len++, at += delta) {
+                    for (int len = 1; len == 1 || solver_push_legal(next, at, delta); len++, at += delta) {
                         long cost = g + (long)len * s.scale + s.move_cost;
                         int quiet;
-                        const int won = solver_play_push_from_rest(next, at, delta, &quiet);
+                        uint32_t cells[3];
+                        const int won = solver_play_push_from_rest(next, at, delta, &quiet, cells);
                         all_quiet = all_quiet && quiet;
                         if (won) {
                             if (best_goal < 0 || cost < best_goal) {
@@ -438,7 +477,10 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
                             key[at >> 5] &= ~((uint32_t)1 << (at & 31));
                             key[(at + delta) >> 5] |= (uint32_t)1 << ((at + delta) & 31);
                         } else {
-                            pack(next, s.open, s.open_count, key);
+                            cells[0] |= key[0];
+                            cells[1] |= key[1];
+                            cells[2] |= key[2] & (((uint32_t)1 << (BOARD_CELLS - 64)) - 1);
+                            pack_from(next, cells, key);
                         }
                         uint32_t hash = hash_key(key);
                         int32_t found = find(&s, key, hash);
@@ -455,7 +497,7 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
                             }
                         } else {
                             int dead;
-                            int h = bound_of(&s, next, &dead);
+                            int h = bound_of(&s, next, key, &dead);
                             if (dead) {
                                 report->dead++;
                             } else {

@@ -159,19 +159,32 @@ struct KindCells {
     int outside[CELL_LAST_BLOCK + 1]; /* a block of the kind in row 0 or row 7 */
 };
 
-static void sort_kinds(const CellCode* board, KindCells* kc)
+static void sort_kind_cell(const CellCode* board, int c, KindCells* kc)
+{
+    CellCode k = board[c];
+    if (!is_block_code(k))
+        return;
+    kc->cells[k][kc->count[k]++] = c;
+    if (c < BOARD_COLS || c >= BOARD_CELLS - BOARD_COLS)
+        kc->outside[k] = 1;
+}
+
+/* Every block of the board, or only those among `cells` (one bit per cell,
+ * three words) when the caller knows no block stands elsewhere. */
+static void sort_kinds(const CellCode* board, KindCells* kc, const uint32_t* cells = 0)
 {
     for (int k = 0; k <= (int)CELL_LAST_BLOCK; k++) {
         kc->count[k] = 0;
         kc->outside[k] = 0;
     }
-    for (int c = 0; c < BOARD_CELLS; c++) {
-        CellCode k = board[c];
-        if (!is_block_code(k))
-            continue;
-        kc->cells[k][kc->count[k]++] = c;
-        if (c < BOARD_COLS || c >= BOARD_CELLS - BOARD_COLS)
-            kc->outside[k] = 1;
+    if (cells == 0) {
+        for (int c = 0; c < BOARD_CELLS; c++)
+            sort_kind_cell(board, c, kc);
+        return;
+    }
+    for (int w = 0; w < 3; w++) {
+        for (uint32_t bits = cells[w]; bits != 0; bits &= bits - 1)
+            sort_kind_cell(board, 32 * w + __builtin_ctz(bits), kc);
     }
 }
 
@@ -368,10 +381,11 @@ static int kind_value(const int* cells, int n, int outside, const SolverStatics*
     return split_cost(cells, n, st);
 }
 
-int solver_dead_or_bound(const CellCode* board, const SolverStatics* st, SolverKindMemo* memo)
+int solver_dead_or_bound(const CellCode* board, const SolverStatics* st, SolverKindMemo* memo,
+                         const uint32_t* cells)
 {
     KindCells kc;
-    sort_kinds(board, &kc);
+    sort_kinds(board, &kc, cells);
     int total = 0;
     for (int k = CELL_FIRST_BLOCK; k <= (int)CELL_LAST_BLOCK; k++) {
         const int n = kc.count[k];

@@ -108,6 +108,9 @@ struct SolverKindMemo {
     uint32_t cells[SOLVER_MEMO_SLOTS][2]; /* cell + 1, seven bits each, in cell order */
     int16_t value[SOLVER_MEMO_SLOTS];
 };
-int solver_dead_or_bound(const CellCode* board, const SolverStatics* st, SolverKindMemo* memo);
+/* `cells`, when not 0, holds a bit for each cell (three words) and every
+ * block stands in one of those: only they are looked at. */
+int solver_dead_or_bound(const CellCode* board, const SolverStatics* st, SolverKindMemo* memo,
+                         const uint32_t* cells = 0);
 
 #endif

@@ -23,10 +23,17 @@ TEST(SolverPlay, MatchesTheMainLoopOnEveryPush)
             ASSERT_EQ(solver_push_legal(from.data(), p.cell, p.delta), 1);
             EXPECT_EQ(solver_play_push(loop.data(), p.cell, p.delta), won ? 1 : 0);
             int quiet = -1;
-            EXPECT_EQ(solver_play_push_from_rest(rest.data(), p.cell, p.delta, &quiet), won ? 1 : 0);
+            uint32_t filled[3];
+            EXPECT_EQ(solver_play_push_from_rest(rest.data(), p.cell, p.delta, &quiet, filled), won ? 1 : 0);
             if (!won) {
                 EXPECT_EQ(loop, plain);
                 EXPECT_EQ(rest, plain);
+                // Every block stands where a block stood, or in a filled cell.
+                for (int c = 0; c < BOARD_CELLS; c++) {
+                    const bool was_filled = (filled[c >> 5] >> (c & 31)) & 1;
+                    EXPECT_TRUE(rest[c] <= CELL_WALL || from[c] > CELL_WALL || was_filled) << "cell " << c;
+                }
+                EXPECT_TRUE((filled[(p.cell + p.delta) >> 5] >> ((p.cell + p.delta) & 31)) & 1);
             }
             if (quiet) {
                 // Only the carry changed the board.
@@ -77,7 +84,7 @@ TEST(SolverPlay, FallsAndChains)
         reference::Board plain = b, rest = b;
         const bool won = reference::play(plain, c.cell, c.delta);
         int quiet = -1;
-        EXPECT_EQ(solver_play_push_from_rest(rest.data(), c.cell, c.delta, &quiet), won ? 1 : 0);
+        EXPECT_EQ(solver_play_push_from_rest(rest.data(), c.cell, c.delta, &quiet, 0), won ? 1 : 0);
         EXPECT_EQ(quiet, 0);
         EXPECT_FALSE(won);
         EXPECT_EQ(rest, plain);
