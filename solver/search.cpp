@@ -446,8 +446,13 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
              * when all its pushes were quiet, else all of it. */
             memcpy(next, board, sizeof next);
 
-            for (int cell = PLAY_FIRST_CELL; cell <= PLAY_LAST_CELL && limit == SOLVER_LIMIT_NONE; cell++) {
-                if (!is_block_code(board[cell]) || !grab_allowed(board, cell))
+            /* The blocks of rows 1..6, in cell order, from the key's cell bits. */
+            uint64_t blocks = ((uint64_t)s.nodes[idx].key[1] << 32 | s.nodes[idx].key[0]) >> PLAY_FIRST_CELL
+                | (uint64_t)s.nodes[idx].key[2] << (64 - PLAY_FIRST_CELL);
+            blocks &= ((uint64_t)1 << (PLAY_LAST_CELL - PLAY_FIRST_CELL + 1)) - 1;
+            for (; blocks != 0 && limit == SOLVER_LIMIT_NONE; blocks &= blocks - 1) {
+                const int cell = PLAY_FIRST_CELL + __builtin_ctzll(blocks);
+                if (!grab_allowed(board, cell))
                     continue;
                 for (int delta = -1; delta <= 1 && limit == SOLVER_LIMIT_NONE; delta += 2) {
                     /* solver_push_legal, asked once for the grab above */

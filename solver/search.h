@@ -41,12 +41,12 @@ enum {
     SOLVER_MAX_PUSHES = 120 /* longest solution the search orders */
 };
 
-/* The storage the game gives the solver, 32 MiB. Measured with
+/* The storage the game gives the solver, 16 MiB. Measured with
  * bench/solver.sh: the largest search over every position on the stages'
- * best solutions took 2.7 MB, and over 20,000 positions reached by random
- * pushes (two seeds) 21.7 MB; this is half as much again.
+ * best solutions took 1.6 MB, and over 30,000 positions reached by random
+ * pushes (seeds 1 to 3) 6.2 MB; this is two and a half times as much.
  * Only what a search reaches is ever written. */
-enum { SOLVER_GAME_STORAGE = 32 * 1024 * 1024 };
+enum { SOLVER_GAME_STORAGE = 16 * 1024 * 1024 };
 
 struct SolverPush {
     int cell;
