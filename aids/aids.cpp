@@ -115,7 +115,7 @@ static void look()
         && (aids.restarted || aids.step_pushes > 0 || memcmp(now.board, aids.rest.board, sizeof now.board) != 0)) {
         int before = aids.pushes;
         aids.pushes = (aids.restarted ? 0 : aids.pushes) + aids.step_pushes;
-        history_add(&aids.rest, &now, before, aids.pushes);
+        history_add(&aids.rest, &now, before, aids.pushes, aids.restarted);
     }
     aids.restarted = 0;
     aids.step_pushes = 0;

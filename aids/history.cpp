@@ -15,7 +15,8 @@ static HistoryStep* step_at(int index)
     return &history.steps[(history.first + index) % HISTORY_MAX];
 }
 
-void history_add(const PlaySnapshot* before, const PlaySnapshot* after, int pushes_before, int pushes_after)
+void history_add(const PlaySnapshot* before, const PlaySnapshot* after, int pushes_before, int pushes_after,
+                 int restart)
 {
     history.count = history.done;
     if (history.count == HISTORY_MAX) {
@@ -27,6 +28,7 @@ void history_add(const PlaySnapshot* before, const PlaySnapshot* after, int push
     step->after = *after;
     step->pushes_before = pushes_before;
     step->pushes_after = pushes_after;
+    step->restart = restart;
     history.count++;
     history.done = history.count;
 }

@@ -13,6 +13,7 @@ struct HistoryStep {
     PlaySnapshot after;
     int pushes_before;
     int pushes_after;
+    int restart; /* 1: a confirmed restart, 0: pushes */
 };
 
 struct History {
@@ -27,7 +28,8 @@ extern History history;
 void history_clear();
 /* A new step: what could have been redone drops, and beyond HISTORY_MAX
  * steps the oldest. */
-void history_add(const PlaySnapshot* before, const PlaySnapshot* after, int pushes_before, int pushes_after);
+void history_add(const PlaySnapshot* before, const PlaySnapshot* after, int pushes_before, int pushes_after,
+                 int restart);
 /* The step to take back (restore its `before`), or null at the start. */
 const HistoryStep* history_undo();
 /* The step to do again (restore its `after`), or null when none is left. */

@@ -75,11 +75,50 @@ static void start_replay(int hint)
     show_me.walk_next = 0;
 }
 
+/* The step that the `k`-th undo takes back. */
+static const HistoryStep* step_undone(int k)
+{
+    return &history.steps[(history.first + history.done - k) % HISTORY_MAX];
+}
+
 /* The board of the play state that undoing `k` steps brings back. */
 static const CellCode* board_undone(int k)
 {
-    int index = (history.first + history.done - k) % HISTORY_MAX;
-    return history.steps[index].before.board;
+    return step_undone(k)->before.board;
+}
+
+/* From a lost board: the fewest undos back to a board that can be won, with
+ * its solution in show_me.path; 0 when the history does not reach one. A
+ * board reached by pushes from a lost one is lost too, so since the latest
+ * restart (or the oldest step kept) the boards that can be won all lie
+ * before those that cannot, and halving finds the last of them with a
+ * dozen solves at most rather than one per step. Across a restart nothing
+ * is to be gained: the board it brought back is the stage's start, and if
+ * that is lost so is every board of the stage. A board the solver cannot
+ * tell about counts as lost, so what is found can always be won. */
+static int undos_to_winnable()
+{
+    int end = history.done;
+    for (int k = 1; k <= history.done; k++) {
+        if (step_undone(k)->restart) {
+            end = k - 1;
+            break;
+        }
+    }
+    if (end == 0 || aid_solve(board_undone(end), show_me.path, &show_me.path_length) != SOLVER_WON)
+        return 0;
+    int lo = 1, hi = end, solved = end;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        solved = mid;
+        if (aid_solve(board_undone(mid), show_me.path, &show_me.path_length) == SOLVER_WON)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (solved != hi)
+        aid_solve(board_undone(hi), show_me.path, &show_me.path_length);
+    return hi;
 }
 
 /* At rest, with the phase SHOW_ME_SOLVE: what to do from this board. Returns
@@ -94,15 +133,11 @@ static int decide()
     if (show_me.from_start)
         return 0; /* the stage itself cannot be won, or the solver cannot tell */
     if (verdict == SOLVER_LOST) {
-        for (int k = 1; k <= history.done; k++) {
-            verdict = aid_solve(board_undone(k), show_me.path, &show_me.path_length);
-            if (verdict == SOLVER_WON) {
-                show_me.phase = SHOW_ME_UNDO;
-                show_me.undo_left = k;
-                return 1;
-            }
-            if (verdict != SOLVER_LOST)
-                break;
+        const int k = undos_to_winnable();
+        if (k > 0) {
+            show_me.phase = SHOW_ME_UNDO;
+            show_me.undo_left = k;
+            return 1;
         }
     }
     show_me.restarts = 2;

@@ -124,6 +124,47 @@ TEST(ShowMeFromHere, AfterALosingPushItUndoesAndWins)
     EXPECT_NE(end->words.back().find("200x1"), std::string::npos) << "the pause after the undone step";
 }
 
+// Boards that can be won, then the push that loses and four more pushes of
+// the fallen block to and fro: show me takes back every lost step to the
+// last board that can be won (not further), one pause each, and wins from
+// there. A confirmed restart in the history is as far back as it looks.
+TEST(ShowMeFromHere, AfterSeveralLostStepsItUndoesToTheLastBoardThatCanBeWon)
+{
+    std::string fallen_to_and_fro = "press DOWN\nrelease DOWN\npress DOWN\nrelease DOWN\npress DOWN\nrelease DOWN\n";
+    for (int i = 0; i < 4; i++)
+        fallen_to_and_fro += std::string("press GRAB\nrelease GRAB\npress ") +
+                             (i % 2 == 0 ? "RIGHT\nrelease RIGHT" : "LEFT\nrelease LEFT") + "\nsettle\n";
+    // Right (can be won), left (back at the start), left again (lost).
+    const std::string there_and_back = std::string(FIRST_PUSH_RIGHT) +
+                                       "press GRAB\nrelease GRAB\npress LEFT\nrelease LEFT\nsettle\n"
+                                       "press GRAB\nrelease GRAB\npress LEFT\nrelease LEFT\nsettle\n" +
+                                       fallen_to_and_fro;
+    // Lost, restarted (its cursor is a row lower), lost again.
+    const std::string restarted = std::string(FIRST_PUSH_LEFT) +
+                                  "press RESTART\nrelease RESTART\npress RESTART\nrelease RESTART\nsettle\n"
+                                  "press UP\nrelease UP\n" + FIRST_PUSH_LEFT + fallen_to_and_fro;
+    struct Case {
+        const char* what;
+        std::string script;
+        int undos;
+    } cases[] = {
+        {"two pushes that can be won, then five lost steps", there_and_back, 5},
+        {"a restart, then five lost steps", restarted, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayFolder play("undo-several", niche_stages(), START);
+        RunResult run = play.run(c.script + "frame lost.bmp\npress 8\nrelease 8\nwait 3000\nsavefile end\nquit\n");
+        expect_ended_through_hook(run);
+        EXPECT_EQ(frame_diff(run, "lost.bmp", board_picture(play.images, NICHE_LOST, 64, 160)), "");
+        EXPECT_EQ(saved(run, "end"), "1 0 2 0 0") << run.summary();
+        const LogLine* end = run.find("end ");
+        ASSERT_NE(end, nullptr);
+        EXPECT_NE(end->words.back().find("200x" + std::to_string(c.undos)), std::string::npos)
+            << "one pause per undone step: " << end->words.back();
+    }
+}
+
 // The losing push, then 1,030 pushes of the fallen block to and fro: the
 // history (1,024 steps) no longer reaches a position that can be won.
 std::string beyond_the_history()
