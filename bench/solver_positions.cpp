@@ -12,6 +12,16 @@
 // many positions as the largest, or more.)
 // Times are the processor time of the solving thread (less swayed by other
 // load than wall time, though a busy machine still slows its caches).
+// For instruction counts under qemu-user (bench/arm_solver.sh):
+//   solver_positions --write FILE [--sample K] [--hardest H] [--random N] [--seed S]
+// solves both sets here and writes to FILE every path position, K random
+// positions drawn with the seed (all of them when K is 0) and the H random
+// positions slowest here; and
+//   solver_positions --solve FILE [--marks 1]
+// solves the positions of such a file one by one in ample storage and prints
+// each one's answer; with --marks, each solve is bracketed by the marks that
+// bench/insn_marks.c counts between (mark 0 brackets nothing: the marks' own
+// cost).
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -21,6 +31,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "rules.h"
 #include "search.h"
@@ -119,6 +131,125 @@ void report(const char* name, const std::vector<Position>& set, unsigned char* s
                 set.size(), 100.0 * short_of / set.size(), disagree);
 }
 
+// The system call that bench/insn_marks.c watches for: (1, n) opens mark n,
+// (2, n) closes it. No such call exists; the kernel side answers ENOSYS.
+const long INSN_MARK_CALL = 0x7e57;
+bool marks = false;
+
+void mark(long kind, long n)
+{
+    if (marks)
+        syscall(INSN_MARK_CALL, kind, n);
+}
+
+struct Chosen {
+    std::string set;
+    long index;
+    int stage;
+    double ms;
+    Cells board;
+};
+
+// One line a position: set, index in its set, stage, time here (ms), and the
+// board's 80 cells.
+void write_chosen(const char* file, const std::vector<Chosen>& chosen)
+{
+    FILE* f = std::fopen(file, "w");
+    if (!f) {
+        std::perror(file);
+        std::exit(2);
+    }
+    for (const Chosen& c : chosen)
+        std::fprintf(f, "%s %ld %d %.4f %s\n", c.set.c_str(), c.index, c.stage, c.ms,
+                     board_text(c.board, "").c_str());
+    std::fclose(f);
+}
+
+std::vector<Chosen> read_chosen(const char* file)
+{
+    std::vector<Chosen> chosen;
+    FILE* f = std::fopen(file, "r");
+    if (!f) {
+        std::perror(file);
+        std::exit(2);
+    }
+    char set[16], cells[128];
+    Chosen c;
+    while (std::fscanf(f, "%15s %ld %d %lf %127s", set, &c.index, &c.stage, &c.ms, cells) == 5) {
+        c.set = set;
+        if (!parse_board(cells, &c.board)) {
+            std::fprintf(stderr, "%s: bad board %s\n", file, cells);
+            std::exit(2);
+        }
+        chosen.push_back(c);
+    }
+    std::fclose(f);
+    return chosen;
+}
+
+// Every path position, `sample` random ones drawn with `seed` (all when 0),
+// and the `hardest` random ones slowest here (their time the least of three).
+std::vector<Chosen> choose(const std::vector<Position>& path, const std::vector<Position>& random, long sample,
+                           long hardest, unsigned seed, unsigned char* storage, size_t ample)
+{
+    std::vector<Chosen> chosen;
+    for (size_t i = 0; i < path.size(); i++)
+        chosen.push_back({"path", long(i), path[i].stage, solve_once(path[i].board, storage, ample).ms,
+                          path[i].board});
+    std::vector<double> ms;
+    for (const Position& p : random)
+        ms.push_back(solve_once(p.board, storage, ample).ms);
+    std::vector<long> order(random.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = long(i);
+    // The slowest, timed again: a candidate list three times as long, each
+    // time the least of three runs.
+    std::sort(order.begin(), order.end(), [&](long a, long b) { return ms[a] > ms[b]; });
+    order.resize(std::min(order.size(), size_t(hardest * 3)));
+    for (long i : order)
+        for (int k = 0; k < 2; k++)
+            ms[i] = std::min(ms[i], solve_once(random[i].board, storage, ample).ms);
+    std::sort(order.begin(), order.end(), [&](long a, long b) { return ms[a] > ms[b]; });
+    order.resize(std::min(order.size(), size_t(hardest)));
+    std::vector<long> picked(random.size());
+    for (size_t i = 0; i < picked.size(); i++)
+        picked[i] = long(i);
+    if (sample > 0 && size_t(sample) < picked.size()) {
+        std::mt19937 rng(seed);
+        std::shuffle(picked.begin(), picked.end(), rng);
+        picked.resize(sample);
+    }
+    picked.insert(picked.end(), order.begin(), order.end());
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    for (long i : picked) {
+        const bool hard = std::find(order.begin(), order.end(), i) != order.end();
+        chosen.push_back({hard ? "hardest" : "random", i, random[i].stage, ms[i], random[i].board});
+    }
+    return chosen;
+}
+
+int solve_chosen(const char* file)
+{
+    std::vector<Chosen> chosen = read_chosen(file);
+    const size_t ample = solver_storage_for(4000000);
+    std::unique_ptr<unsigned char[]> storage(new unsigned char[ample]);
+    mark(1, 0);
+    mark(2, 0);
+    for (size_t i = 0; i < chosen.size(); i++) {
+        SolverOptions o = solver_default_options();
+        SolverPush path[SOLVER_MAX_PUSHES];
+        SolverReport r;
+        mark(1, long(i + 1));
+        solver_solve(chosen[i].board.data(), &o, storage.get(), ample, path, SOLVER_MAX_PUSHES, &r);
+        mark(2, long(i + 1));
+        std::printf("%zu %s %ld %d %s %d %ld\n", i + 1, chosen[i].set.c_str(), chosen[i].index, chosen[i].stage,
+                    r.verdict == SOLVER_WON ? "won" : r.verdict == SOLVER_LOST ? "lost" : "unknown", r.pushes,
+                    r.stored);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -127,6 +258,8 @@ int main(int argc, char** argv)
     long random_count = 10000;
     unsigned seed = 1;
     size_t capacity = 0;
+    std::string write, solve;
+    long sample = 0, hardest = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
         if (k == "--root") root = argv[i + 1];
@@ -135,11 +268,18 @@ int main(int argc, char** argv)
         else if (k == "--capacity") capacity = static_cast<size_t>(std::atoll(argv[i + 1]));
         else if (k == "--only") only = argv[i + 1];
         else if (k == "--worst") show_worst = std::atoi(argv[i + 1]) != 0;
+        else if (k == "--write") write = argv[i + 1];
+        else if (k == "--sample") sample = std::atol(argv[i + 1]);
+        else if (k == "--hardest") hardest = std::atol(argv[i + 1]);
+        else if (k == "--solve") solve = argv[i + 1];
+        else if (k == "--marks") marks = std::atoi(argv[i + 1]) != 0;
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
         }
     }
+    if (!solve.empty())
+        return solve_chosen(solve.c_str());
     GameStages st;
     std::string error;
     if (!load_game_stages(root, &st, &error)) {
@@ -183,6 +323,10 @@ int main(int argc, char** argv)
             b = next;
         }
         random.push_back({b, s});
+    }
+    if (!write.empty()) {
+        write_chosen(write.c_str(), choose(path, random, sample, hardest, seed, storage.get(), ample));
+        return 0;
     }
     if (only.empty() || only == "path")
         report("path", path, storage.get(), ample, capacity);

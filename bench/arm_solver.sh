@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Benchmark: the solver's cost per position on the ARM handhelds, as the
+# number of guest instructions each solve executes under qemu-user, read as
+# a time at 1 GHz (1 instruction = 1 ns; a real handheld's core does less or
+# more than one a cycle, so this ranks and bounds, it does not time).
+#   bench/arm_solver.sh [arm64|armhf|both] [-- OPTIONS]
+# OPTIONS go to `solver_positions --write` (bench/solver_positions.cpp):
+# by default every position of bench/solver.sh is counted, the 574 on the
+# stages' best solutions and the 10,000 random ones of seed 1 (the 20 of
+# those slowest on this machine are shown apart); --sample K counts K random
+# ones and the slowest 20 only, --random N and --seed S change the set.
+# Steps: solve the set natively and write it out (build-bench/arm-solver/
+# positions.txt); cross-build solver_positions (scripts/cross.sh, -O2 as
+# Debian builds); build bench/insn_marks.c, a qemu TCG plugin, against the
+# plugin header of the installed qemu-user's Debian source package; solve the
+# positions one by one under qemu-aarch64 / qemu-arm with the plugin counting
+# the instructions between marks around each solver_solve call (the marks'
+# own cost, measured, taken off). The same count on x86-64 (qemu-x86_64 on the
+# native build) is printed for comparison, with callgrind's count of the path
+# positions as a check of the method; every answer under emulation is checked
+# against the native one.
+# Time: about 3.5 minutes for both once built (each count about 50 s, the
+# whole set being some 60 G instructions; the native solves and callgrind's
+# check of the path positions the rest); a first run adds the cross
+# compilers, the sysroots and the builds, some minutes each.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+which="${1:-both}"
+[[ $# -gt 0 ]] && shift
+[[ "${1:-}" == -- ]] && shift
+case "$which" in
+  arm64 | armhf) arches=("$which") ;;
+  both) arches=(arm64 armhf) ;;
+  *) echo "usage: bench/arm_solver.sh [arm64|armhf|both] [-- OPTIONS]" >&2; exit 2 ;;
+esac
+cd "$root"
+build="$root/build-bench"
+out="$build/arm-solver"
+mkdir -p "$out"
+
+# The cross builds first: they install qemu-user, whose version the plugin
+# header must match.
+for arch in "${arches[@]}"; do
+  scripts/cross.sh "$arch" --target solver_positions >"$out/cross-$arch.log" 2>&1 ||
+    { cat "$out/cross-$arch.log" >&2; exit 1; }
+done
+scripts/install-packages.sh cmake make gcc xz-utils >/dev/null
+
+# qemu-plugin.h from the source package of the qemu-user installed (Debian
+# ships no plugin header), fetched through a private APT configuration with
+# the machine's Debian mirrors as source archives; kept while the version is.
+version="$(dpkg-query -W -f '${Version}' qemu-user)"
+# The source's version: the binary's less a rebuild's +bN.
+source_version="${version%+b[0-9]*}"
+plugin_dir="$out/qemu-${source_version#*:}"
+if [[ ! -f "$plugin_dir/qemu-plugin.h" ]]; then
+  apt_dir="$out/apt"
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir"/{lists/partial,archives/partial,etc/sources.list.d,etc/preferences.d,etc/apt.conf.d}
+  : >"$apt_dir/status"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+    [[ -f "$f" ]] || continue
+    # Debian's archives only (deb822 paragraphs or one-line entries), as
+    # source archives.
+    if [[ "$f" == *.sources ]]; then
+      awk -v RS= -v ORS='\n\n' '/debian/' "$f" | sed 's/^Types: .*/Types: deb-src/'
+    else
+      grep -E '^deb .*debian' "$f" | sed 's/^deb /deb-src /' || true
+    fi >"$apt_dir/etc/${f#/etc/apt/}"
+  done
+  apt-config dump Acquire >"$apt_dir/apt.conf"
+  cat >>"$apt_dir/apt.conf" <<EOF
+Dir::State "$apt_dir";
+Dir::State::Lists "$apt_dir/lists";
+Dir::State::status "$apt_dir/status";
+Dir::Cache "$apt_dir";
+Dir::Etc "$apt_dir/etc";
+Dir::Etc::Trusted "/etc/apt/trusted.gpg";
+Dir::Etc::TrustedParts "/etc/apt/trusted.gpg.d";
+Acquire::Languages "none";
+APT::Sandbox::User "root";
+EOF
+  export APT_CONFIG="$apt_dir/apt.conf"
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  (cd "$apt_dir" && apt-get source --download-only -qq "qemu=$source_version")
+  unset APT_CONFIG
+  mkdir -p "$plugin_dir"
+  tar -xJf "$apt_dir"/qemu_*.orig.tar.xz -C "$plugin_dir" --strip-components=3 --wildcards '*/include/qemu/qemu-plugin.h'
+  rm -rf "$apt_dir"
+fi
+cc -O2 -Wall -Wextra -Werror -shared -fPIC -I "$plugin_dir" -o "$out/insn_marks.so" bench/insn_marks.c
+
+# The positions, chosen and solved natively.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target solver_positions -j2 >/dev/null
+"$build/bench/solver_positions" --write "$out/positions.txt" "$@"
+"$build/bench/solver_positions" --solve "$out/positions.txt" >"$out/native.answers"
+
+# count NAME QEMU [QEMU-ARGS...] -- PROGRAM: counts every solve of the set
+# into $out/NAME.counts and checks its answers against the native ones.
+count() {
+  local name="$1"
+  shift
+  local emulator=()
+  while [[ "$1" != -- ]]; do
+    emulator+=("$1")
+    shift
+  done
+  shift
+  local start=$SECONDS
+  "${emulator[@]}" -plugin "$out/insn_marks.so,out=$out/$name.counts" \
+    "$1" --solve "$out/positions.txt" --marks 1 >"$out/$name.answers"
+  if ! cmp -s "$out/native.answers" "$out/$name.answers"; then
+    echo "$name: answers differ from the native ones (see $out/$name.answers)" >&2
+    exit 1
+  fi
+  echo "$name: counted in $((SECONDS - start)) s"
+}
+
+# summary NAME: min / median / max per set, in instructions and in ms at
+# 1 GHz. Mark 0 brackets nothing: its count is the marks' own, taken off.
+summary() {
+  local name="$1"
+  awk 'NR == FNR { set[FNR] = $1; where[FNR] = $1 " " $2 " (stage " $3 ")"; next }
+       $1 == "0" { base = $2; next }
+       $1 == "total" { next }
+       { n = $2 - base; print set[$1], n, where[$1]; if (set[$1] == "hardest") print "random", n, where[$1] }' \
+    "$out/positions.txt" "$out/$name.counts" | sort -k1,1 -k2,2n >"$out/$name.sorted"
+  for set in path random hardest; do
+    awk -v set="$set" -v name="$name" '
+      $1 == set { v[n++] = $2; w = $3 " " $4 " " $5 " " $6 }
+      END {
+        if (n == 0) exit
+        m = v[int((n - 1) / 2)]
+        printf "  %-7s %-8s %5d  min %11.0f (%8.3f ms)  median %11.0f (%8.3f ms)  max %11.0f (%8.3f ms)  max: %s\n", name, set, n, v[0], v[0] / 1e6, m, m / 1e6, v[n - 1], v[n - 1] / 1e6, w
+      }' "$out/$name.sorted"
+  done
+}
+
+echo "positions: $(wc -l <"$out/positions.txt") ($(cut -d' ' -f1 "$out/positions.txt" | sort | uniq -c | awk '{printf "%s%s %s", sep, $2, $1; sep = ", "}'); hardest = the random ones slowest on this machine)"
+count x86-64 qemu-x86_64 -- "$build/bench/solver_positions"
+for arch in "${arches[@]}"; do
+  case "$arch" in
+    arm64) qemu="qemu-aarch64" ;;
+    armhf) qemu="qemu-arm" ;;
+  esac
+  count "$arch" "$qemu" -L "$root/build-$arch/sysroot" -- "$root/build-$arch/bench/solver_positions"
+done
+# The counting checked against valgrind's on x86-64: callgrind's count of
+# every instruction inside solver_solve, over the path positions, beside the
+# plugin's sum for the same solves (callgrind's is a little lower: the few
+# instructions between a mark and the call are not in it).
+scripts/install-packages.sh valgrind >/dev/null
+grep '^path ' "$out/positions.txt" >"$out/path.txt"
+valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" --collect-atstart=no \
+  --toggle-collect='solver_solve*' "$build/bench/solver_positions" --solve "$out/path.txt" >/dev/null 2>"$out/callgrind.log"
+awk -v cg="$(sed -n 's/^totals: //p' "$out/callgrind.out")" \
+  'NR == FNR { path[FNR] = $1 == "path"; next }
+   $1 == "0" { base = $2; next }
+   path[$1] { sum += $2 - base; n++ }
+   END { printf "x86-64 check, %d path positions: callgrind %.0f, plugin %.0f instructions (plugin / callgrind %.5f)\n", n, cg, sum, sum / cg }' \
+  "$out/positions.txt" "$out/x86-64.counts"
+echo "instructions per solve, and ms at 1 GHz (random includes hardest):"
+for name in "${arches[@]}" x86-64; do
+  summary "$name"
+done
