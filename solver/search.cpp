@@ -247,6 +247,8 @@ static void push_open(Search* s, int32_t i)
 {
     Node* n = &s->nodes[i];
     long f = f_of(s, n);
+    for (long e = s->max_f + 1; e <= f; e++)
+        s->hd->bucket[e] = -1;
     int32_t* head = &s->hd->bucket[f];
     n->prev = -1;
     n->next = *head;
@@ -361,8 +363,7 @@ static int open_storage(Search* s, void* storage, size_t bytes, const uint32_t* 
     s->heads = (int32_t*)s->top - s->table;
     for (long i = 0; i < s->table; i++)
         s->heads[i] = -1;
-    for (long f = 0; f < BUCKETS; f++)
-        s->hd->bucket[f] = -1;
+    s->hd->bucket[0] = -1; /* the others as max_f reaches them */
     memset(&s->hd->memo, 0, sizeof s->hd->memo);
     s->count = 0;
     s->max_f = 0;

@@ -100,7 +100,16 @@ void solver_statics(const CellCode* board, SolverStatics* st)
                 min16(min16(st->col_cost[c][x], st->col_cost[c][x + 1]), st->col_cost[c][x + 2]);
     }
 
-    for (int b = 0; b < BOARD_CELLS; b++) {
+    /* The open cells: only they hold blocks or are travelled. */
+    int open[BOARD_CELLS], open_count = 0;
+    for (int c = 0; c < BOARD_CELLS; c++) {
+        if (st->walls[c] != CELL_WALL)
+            open[open_count++] = c;
+        for (int d = 0; d < BOARD_CELLS; d++)
+            st->meet_cost[c][d] = SOLVER_UNREACHABLE;
+    }
+    for (int bi = 0; bi < open_count; bi++) {
+        const int b = open[bi];
         /* touch[p]: steps from b to a cell touching p, both in rows 1..7. */
         int touch[BOARD_CELLS];
         for (int p = 0; p < BOARD_CELLS; p++)
@@ -119,10 +128,12 @@ void solver_statics(const CellCode* board, SolverStatics* st)
             if (row <= 6 && d < touch[q + BOARD_COLS])
                 touch[q + BOARD_COLS] = d;
         }
-        for (int a = 0; a <= b; a++) {
+        for (int ai = 0; ai <= bi; ai++) {
+            const int a = open[ai];
             int best = SOLVER_UNREACHABLE;
-            for (int p = BOARD_COLS; p < BOARD_CELLS; p++) {
-                if (st->travel[a][p] + touch[p] < best)
+            for (int pi = 0; pi < open_count; pi++) {
+                const int p = open[pi];
+                if (p >= BOARD_COLS && st->travel[a][p] + touch[p] < best)
                     best = st->travel[a][p] + touch[p];
             }
             st->meet_cost[a][b] = st->meet_cost[b][a] = (int16_t)best;
