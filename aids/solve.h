@@ -10,11 +10,10 @@
 
 /* Positions the stuck check may keep per push. Measured with
  * bench/hint_bench.sh over the board after every legal push from every
- * position on the stages' best solutions (4,301 checks) on the x86-64
- * development machine: at 2,000 positions the slowest check took 4 to 8 ms
- * over runs (median 0.12 ms) and 1,090 boards were proven lost; 20,000 positions
- * proved 1,196 but took up to 49 ms. A check that does not decide shows
- * nothing. */
+ * position on the stages' best solutions (4,304 checks) on the x86-64
+ * development machine: at 2,000 positions the slowest check took about
+ * 4 ms (median 0.16 ms) and 1,085 boards were proven lost. A check that
+ * does not decide shows nothing. */
 enum { STUCK_MAX_POSITIONS = 2000 };
 
 /* Bytes of the storage a search may use: SOLVER_GAME_STORAGE. A test may

@@ -1,5 +1,6 @@
-# Twinfall: the fewest-push solution of each stage of classic.ini, for the
-# game's "show me". Written by `stagekit solutions`; do not edit.
+# Twinfall: the fewest-push solution of each stage of classic.ini; the
+# game's display takes its par from it. Written by `stagekit solutions`;
+# do not edit.
 # STAGE CHECKSUM BUTTONS: the checksum of the stage's cells, then the buttons
 # pressed after a restart (U D L R steps, G grab; - for none).
 0 4fa14e9d LGR

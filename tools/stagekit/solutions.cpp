@@ -1,4 +1,5 @@
-// Writing the solutions file that the game's "show me" reads.
+// Writing the solutions file, whose push counts the game's display shows as
+// each stage's par.
 #include "solutions.h"
 
 #include <cstdio>
@@ -49,8 +50,9 @@ bool solve_stages(const std::vector<Cells>& layouts, const SolveOptions& options
 std::string format_solutions(const std::vector<Cells>& layouts, const std::vector<StageSolution>& solutions)
 {
     std::string text =
-        "# Twinfall: the fewest-push solution of each stage of classic.ini, for the\n"
-        "# game's \"show me\". Written by `stagekit solutions`; do not edit.\n"
+        "# Twinfall: the fewest-push solution of each stage of classic.ini; the\n"
+        "# game's display takes its par from it. Written by `stagekit solutions`;\n"
+        "# do not edit.\n"
         "# STAGE CHECKSUM BUTTONS: the checksum of the stage's cells, then the buttons\n"
         "# pressed after a restart (U D L R steps, G grab; - for none).\n";
     for (size_t s = 0; s < layouts.size() && s < solutions.size(); s++) {

@@ -1,7 +1,7 @@
 // The committed "stage/classic.ini": 60 complete records read by the game's
 // own loader, every stage proven solvable with the push count in its text,
 // and the set's design rules (floor and ceiling, rising difficulty, variety);
-// and "stage/classic.sol", their solutions for the game's "show me".
+// and "stage/classic.sol", their solutions (the display's par).
 // Reads the file of the source tree this test was built from.
 #include <gtest/gtest.h>
 
