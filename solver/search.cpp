@@ -69,8 +69,6 @@ struct Search {
     int scale;
     int move_cost;
     long max_f;
-    uint8_t open[BOARD_CELLS]; /* the cells that are not wall, in cell order */
-    int open_count;
 };
 
 SolverOptions solver_default_options()
@@ -96,42 +94,11 @@ static int is_block_code(CellCode c)
     return c >= CELL_FIRST_BLOCK && c <= CELL_LAST_BLOCK;
 }
 
-/* Only the cells that are not wall (`open`, in cell order) can hold a block.
- * The codes follow the 80 cell bits three bits each, collected in a 64-bit
- * accumulator and stored a word at a time (a code may straddle two words). */
-static int pack(const CellCode* board, const uint8_t* open, int open_count, uint32_t* key)
-{
-    for (int k = 0; k < KEY_WORDS; k++)
-        key[k] = 0;
-    uint64_t acc = 0;
-    int bits = BOARD_CELLS - 64; /* codes start in word 2 after its 16 cell bits */
-    int word = 2;
-    int n = 0;
-    for (int i = 0; i < open_count; i++) {
-        const int c = open[i];
-        if (!is_block_code(board[c]))
-            continue;
-        if (n == SOLVER_MAX_BLOCKS)
-            return 0;
-        n++;
-        key[c >> 5] |= (uint32_t)1 << (c & 31);
-        acc |= (uint64_t)(board[c] - CELL_FIRST_BLOCK) << bits;
-        bits += 3;
-        if (bits >= 32) {
-            key[word++] |= (uint32_t)acc;
-            acc >>= 32;
-            bits -= 32;
-        }
-    }
-    if (bits > 0 && word < KEY_WORDS)
-        key[word] |= (uint32_t)acc;
-    return 1;
-}
-
-/* The same key, knowing that every block stands in a cell of `cells` (the
- * cell bits of the key before the push, and those the push filled): only
- * those cells are looked at. */
-static int pack_from(const CellCode* board, const uint32_t* cells, uint32_t* key)
+/* A board's key: the cell bits of its blocks, then their codes three bits
+ * each, collected in a 64-bit accumulator and stored a word at a time (a
+ * code may straddle two words). Only the cells of `cells` (one bit per cell,
+ * three words) are looked at: the caller knows no block stands elsewhere. */
+static int pack(const CellCode* board, const uint32_t* cells, uint32_t* key)
 {
     uint32_t from[3] = { cells[0], cells[1], cells[2] };
     for (int k = 0; k < KEY_WORDS; k++)
@@ -387,13 +354,12 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
         return finish(report, SOLVER_WON, SOLVER_LIMIT_NONE);
     }
     Search s;
-    s.open_count = 0;
+    uint32_t key[KEY_WORDS], open[3] = { 0, 0, 0 };
     for (int c = 0; c < BOARD_CELLS; c++) {
         if (board[c] != CELL_WALL)
-            s.open[s.open_count++] = (uint8_t)c;
+            open[c >> 5] |= (uint32_t)1 << (c & 31);
     }
-    uint32_t key[KEY_WORDS];
-    if (!pack(board, s.open, s.open_count, key))
+    if (!pack(board, open, key))
         return finish(report, SOLVER_UNKNOWN, SOLVER_LIMIT_BLOCKS);
 
     if (!open_storage(&s, storage, bytes, key))
@@ -483,10 +449,11 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
                             key[at >> 5] &= ~((uint32_t)1 << (at & 31));
                             key[(at + delta) >> 5] |= (uint32_t)1 << ((at + delta) & 31);
                         } else {
+                            /* Every block stands where one stood, or in a cell the push filled. */
                             cells[0] |= key[0];
                             cells[1] |= key[1];
                             cells[2] |= key[2] & (((uint32_t)1 << (BOARD_CELLS - 64)) - 1);
-                            pack_from(next, cells, key);
+                            pack(next, cells, key);
                         }
                         uint32_t hash = hash_key(key);
                         int32_t found = find(&s, key, hash);
