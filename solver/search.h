@@ -5,8 +5,8 @@
  * search that needs more ends with SOLVER_UNKNOWN and leaves nothing behind.
  *
  * It plays by the game's own rule functions (grab_allowed, push_allowed,
- * carry_cell, gravity_pass, clearing_pass, board_is_clear) in the order the
- * main loop runs them; it has no rules of its own.
+ * carry_cell, block_falls and drop_cell, clearing_pass, board_is_clear) in
+ * the order the main loop runs them; it has no rules of its own.
  *
  * A push: the cursor grabs the block in `cell` (rows 1..6) and steps
  * sideways by `delta` (-1 or +1). A move: pushes of one block in one
