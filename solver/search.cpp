@@ -472,7 +472,10 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
                             int dead;
                             int h = bound_of(&s, next, key, &dead);
                             if (dead) {
+                                /* The rest of the slide is reached from this lost
+                                 * position, so it is lost too. */
                                 report->dead++;
+                                break;
                             } else {
                                 if (!make_room(&s)) {
                                     limit = SOLVER_LIMIT_STORAGE;
