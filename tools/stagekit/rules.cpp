@@ -203,6 +203,44 @@ bool parse_board(const std::string& text, Cells* board)
     return idx == BOARD_CELLS;
 }
 
+bool parse_board_file(const std::string& text, Cells* board, std::string* error)
+{
+    int rows = 0, line_number = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        line_number++;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const std::string where = "line " + std::to_string(line_number) + ": ";
+        if (rows == BOARD_ROWS) {
+            *error = where + "more than eight rows";
+            return false;
+        }
+        if (line.size() != static_cast<size_t>(BOARD_COLS)) {
+            *error = where + std::to_string(line.size()) + " characters, not ten cells";
+            return false;
+        }
+        for (int c = 0; c < BOARD_COLS; c++) {
+            if (!char_cell(line[c], &(*board)[rows * BOARD_COLS + c])) {
+                *error = where + "\"" + line.substr(c, 1) + "\" is not a cell (1 wall, ~ empty, a..h blocks)";
+                return false;
+            }
+        }
+        rows++;
+    }
+    if (rows != BOARD_ROWS) {
+        *error = std::to_string(rows) + " rows, not eight";
+        return false;
+    }
+    return true;
+}
+
 Playable playable(const Cells& layout)
 {
     Playable p;

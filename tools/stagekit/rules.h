@@ -84,6 +84,10 @@ bool char_cell(char c, CellCode* code);
 std::string board_text(const Cells& board, const char* line_end = "\n");
 // Reads eight rows of ten cell characters; other bytes are skipped.
 bool parse_board(const std::string& text, Cells* board);
+// A board file: exactly eight lines of exactly ten cell characters (a line
+// may end in "\r"; blank lines before, between and after are skipped).
+// Anything else fails, with a reason.
+bool parse_board_file(const std::string& text, Cells* board, std::string* error);
 
 // A stage as the player first gets to push in it: the layout after it has
 // come to rest, and whether the game moves on before any push.

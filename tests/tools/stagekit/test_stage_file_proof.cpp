@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "file_io.h"
 #include "generator.h"
 #include "show_me.h"
 #include "solutions.h"
@@ -28,9 +29,9 @@ protected:
         if (!loaded_)
             return;
         layouts_ = stages.layouts;
-        bool ok;
-        const std::string bytes = read_file(std::string(TWINFALL_SOURCE_DIR) + "/" + STAGE_FILE, &ok);
-        loaded_ = parse_stage_file(bytes, STAGE_COUNT, &records_, &error);  // our own file: the strict form
+        std::string bytes;
+        loaded_ = read_regular_file(std::string(TWINFALL_SOURCE_DIR) + "/" + STAGE_FILE, DESIGN_FILE_MAX, &bytes, &error);
+        loaded_ = loaded_ && parse_stage_file(bytes, STAGE_COUNT, &records_, &error);  // our own file: the strict form
         error_ = error;
         if (!loaded_)
             return;
@@ -65,9 +66,8 @@ TEST_F(CommittedStages, SixtyCompleteRecordsInTheWrittenForm)
 {
     ASSERT_TRUE(loaded_) << error_;
     ASSERT_EQ(records_.size(), static_cast<size_t>(STAGE_COUNT));
-    bool ok;
-    std::string bytes = read_file(std::string(TWINFALL_SOURCE_DIR) + "/" + STAGE_FILE, &ok);
-    ASSERT_TRUE(ok);
+    std::string bytes, error;
+    ASSERT_TRUE(read_regular_file(std::string(TWINFALL_SOURCE_DIR) + "/" + STAGE_FILE, DESIGN_FILE_MAX, &bytes, &error)) << error;
     EXPECT_EQ(bytes, format_stage_file(records_)) << "the file is not as the writer writes it";
     for (int s = 0; s < STAGE_COUNT; s++)
         EXPECT_EQ(layouts_[s], records_[s].layout) << "the game reads stage " << s << " differently";
@@ -141,9 +141,9 @@ TEST_F(CommittedStages, SolutionsFileIsUpToDate)
     std::vector<StageSolution> solutions;
     std::string error;
     ASSERT_TRUE(solve_stages(layouts_, SolveOptions(), &solutions, &error)) << error;
-    bool ok;
-    const std::string committed = read_file(std::string(TWINFALL_SOURCE_DIR) + "/" + SOLUTIONS_FILE, &ok);
-    ASSERT_TRUE(ok) << SOLUTIONS_FILE << " is missing: run stagekit solutions";
+    std::string committed;
+    ASSERT_TRUE(read_regular_file(std::string(TWINFALL_SOURCE_DIR) + "/" + SOLUTIONS_FILE, DESIGN_FILE_MAX, &committed, &error))
+        << error << ": run stagekit solutions";
     EXPECT_EQ(committed, format_solutions(layouts_, solutions)) << "run stagekit solutions";
 
     static ShowMe read;
