@@ -395,7 +395,9 @@ int cmd_solutions(const Args& a)
 int cmd_rate(const Args& a)
 {
     const long limit = a.limit > 0 ? a.limit : 2000000;
-    std::vector<StageRating> ratings;
+    std::vector<Cells> layouts;
+    std::vector<std::string> names;
+    std::vector<int> numbers;
     std::string title;
     if (!a.design.empty()) {
         std::string bytes, error;
@@ -404,8 +406,11 @@ int cmd_rate(const Args& a)
             std::fprintf(stderr, "stagekit: %s\n", error.c_str());
             return 2;
         }
-        for (size_t i = 0; i < records.size(); i++)
-            ratings.push_back(rate_stage(int(i), records[i].layout, records[i].name, limit, limit));
+        for (size_t i = 0; i < records.size(); i++) {
+            layouts.push_back(records[i].layout);
+            names.push_back(records[i].name);
+            numbers.push_back(int(i));
+        }
         title = a.design + " (design file, " + std::to_string(records.size()) + " records)";
     } else {
         GameStages st;
@@ -418,16 +423,31 @@ int cmd_rate(const Args& a)
             last = first;
         if (!load(a, &st))
             return 2;
-        for (int s = first; s <= last; s++)
-            ratings.push_back(rate_stage(s, st.layouts[s], name_of(st, s), limit, limit));
+        for (int s = first; s <= last; s++) {
+            layouts.push_back(st.layouts[s]);
+            names.push_back(name_of(st, s));
+            numbers.push_back(s);
+        }
         title = stage_path(a);
     }
-    const std::string text = format_ratings(ratings, a.tsv, title);
-    if (a.out.empty()) {
-        std::printf("%s", text.c_str());
+    // On standard output line by line as the stages are rated; to --out
+    // all at once, when all are.
+    const bool stream = a.out.empty();
+    if (stream)
+        std::printf("%s", format_ratings_head(a.tsv, title).c_str());
+    std::vector<StageRating> ratings;
+    for (size_t i = 0; i < layouts.size(); i++) {
+        ratings.push_back(rate_stage(numbers[i], layouts[i], names[i], limit, limit));
+        if (stream) {
+            std::printf("%s", format_rating(ratings.back(), a.tsv).c_str());
+            std::fflush(stdout);
+        }
+    }
+    if (stream) {
+        std::printf("%s", format_ratings_summary(ratings, a.tsv).c_str());
     } else {
         std::string error;
-        if (!write_file_atomically(a.out, text, &error)) {
+        if (!write_file_atomically(a.out, format_ratings(ratings, a.tsv, title), &error)) {
             std::fprintf(stderr, "stagekit: %s\n", error.c_str());
             return 1;
         }
@@ -452,6 +472,12 @@ int cmd_generate(const Args& a)
                      c.result.explored, c.score);
     });
     int top = std::atoi(a.top.c_str());
+    // A design file: a header, then the records (write and evolve --start
+    // read it as it is).
+    std::printf("Candidates of stagekit generate --seed %s --tries %s --kinds %s --blocks %s --pushes %s --moves-min %s"
+                " --limit %ld, best first\n;\n",
+                a.seed.c_str(), a.tries.c_str(), a.kinds.c_str(), a.blocks.c_str(), a.pushes.c_str(),
+                a.moves_min.c_str(), p.solve_limit);
     for (int i = 0; i < static_cast<int>(kept.size()) && i < top; i++) {
         const Candidate& c = kept[i];
         StageRecord rec;
@@ -597,6 +623,15 @@ int cmd_evolve(const Args& a)
                   100 * c.rating.trap_rate(), idle_pairs(c.layout, c.result, p.solve_limit));
     rec.name = name;
     rec.pushes = c.result.pushes;
+    std::string start_name = a.start;  // in a header, which ends at the first ";"
+    for (char& ch : start_name) {
+        if (ch == ';' || ch == '|')
+            ch = '?';
+    }
+    std::printf("A board of stagekit evolve --seed %s --steps %s%s%s --kinds %s --blocks %s --pushes %s --limit %ld%s\n;\n",
+                a.seed.c_str(), a.steps.c_str(), start_name.empty() ? "" : (" --start " + start_name).c_str(),
+                start_name.empty() ? "" : (" --record " + a.record).c_str(), a.kinds.c_str(), a.blocks.c_str(),
+                a.pushes.c_str(), p.solve_limit, a.walls ? " --walls" : "");
     std::printf("%s", format_record(0, rec).c_str());
     return 0;
 }

@@ -32,6 +32,17 @@ StageRating rate_stage(int stage, const Cells& layout, const std::string& name, 
     r.solved = true;
     r.pushes = s.pushes;
     r.moves = s.moves;
+    size_t most = s.storage;
+    Cells b = p.board;
+    for (size_t k = 0; k < s.solution.size(); k++) {
+        PushTrace trace;
+        play_push_traced(b, s.solution[k], trace);
+        r.chain = std::max(r.chain, trace.clear_passes);
+        r.group = std::max(r.group, trace.largest_group);
+        if (k + 1 < s.solution.size())
+            most = std::max(most, solve(b, o).storage);
+    }
+    r.path_kib = long((most + 1023) / 1024);
     Exploration e = explore(p.board, s.solution, explore_limit);
     r.complete = e.complete;
     r.space = e.states;
@@ -47,8 +58,8 @@ StageRating rate_stage(int stage, const Cells& layout, const std::string& name, 
 
 namespace {
 
-const char* const COLUMNS[] = {"stage", "checksum", "pushes", "moves", "space", "lost", "lost%",
-                               "along", "traps", "traps%", "first", "optimal", "name"};
+const char* const COLUMNS[] = {"stage", "checksum", "pushes", "moves", "space", "lost", "lost%", "along",
+                               "traps", "traps%", "first", "optimal", "KiB", "chain", "group", "name"};
 const int COLUMN_COUNT = sizeof COLUMNS / sizeof COLUMNS[0];
 
 std::string percent(double share)
@@ -87,6 +98,9 @@ std::vector<std::string> fields_of(const StageRating& r)
             rated ? percent(r.trap_share()) : "-",
             rated ? number(r.first_pushes) : "-",
             rated ? number(r.first_optimal) : "-",
+            r.solved ? number(r.path_kib) : "-",
+            r.solved ? number(r.chain) : "-",
+            r.solved ? number(r.group) : "-",
             r.won_at_once ? "(won at once) " + r.name : r.solved ? r.name : "(not solved) " + r.name};
 }
 
@@ -96,10 +110,12 @@ std::string summary(const std::vector<StageRating>& ratings, const char* lead)
     std::vector<double> lost, traps;
     std::vector<long> space;
     int trap15 = 0, rated = 0;
+    long kib = 0;
     for (const StageRating& r : ratings) {
         if (!r.solved)
             continue;
         pushes.push_back(r.pushes);
+        kib = std::max(kib, r.path_kib);
         if (!r.complete)
             continue;
         rated++;
@@ -118,6 +134,9 @@ std::string summary(const std::vector<StageRating>& ratings, const char* lead)
     std::snprintf(buf, sizeof buf, "%spushes: min %d, median %.1f, max %d\n", lead,
                   *std::min_element(pushes.begin(), pushes.end()), median_of(pushes),
                   *std::max_element(pushes.begin(), pushes.end()));
+    out << buf;
+    std::snprintf(buf, sizeof buf, "%slargest search from a position on a best solution: %ld KiB (the game gives %d)\n",
+                  lead, kib, SOLVER_GAME_STORAGE / 1024);
     out << buf;
     if (rated == 0)
         return out.str();
@@ -167,38 +186,47 @@ double median_pushes(const std::vector<StageRating>& ratings)
     return median_of(pushes);
 }
 
+namespace {
+
+std::string format_row(const std::vector<std::string>& f, bool tsv)
+{
+    std::string out;
+    const int widths[] = {5, 8, 6, 5, 9, 9, 6, 6, 5, 6, 5, 7, 6, 5, 5};
+    for (int c = 0; c + 1 < COLUMN_COUNT; c++) {
+        if (tsv) {
+            out += f[c] + "\t";
+            continue;
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%*s  ", widths[c], f[c].c_str());
+        out += buf;
+    }
+    return out + f[COLUMN_COUNT - 1] + "\n";
+}
+
+}  // namespace
+
+std::string format_ratings_head(bool tsv, const std::string& title)
+{
+    std::vector<std::string> names(COLUMNS, COLUMNS + COLUMN_COUNT);
+    if (tsv)
+        return "# stagekit rate: " + title + "\n# " + format_row(names, true);
+    return title + "\n" + format_row(names, false);
+}
+
+std::string format_rating(const StageRating& r, bool tsv) { return format_row(fields_of(r), tsv); }
+
+std::string format_ratings_summary(const std::vector<StageRating>& ratings, bool tsv)
+{
+    return summary(ratings, tsv ? "# " : "");
+}
+
 std::string format_ratings(const std::vector<StageRating>& ratings, bool tsv, const std::string& title)
 {
-    std::ostringstream out;
-    if (tsv) {
-        out << "# stagekit rate: " << title << "\n#";
-        for (int c = 0; c < COLUMN_COUNT; c++)
-            out << (c ? "\t" : " ") << COLUMNS[c];
-        out << "\n";
-        for (const StageRating& r : ratings) {
-            std::vector<std::string> f = fields_of(r);
-            for (int c = 0; c < COLUMN_COUNT; c++)
-                out << (c ? "\t" : "") << f[c];
-            out << "\n";
-        }
-        out << summary(ratings, "# ");
-        return out.str();
-    }
-    out << title << "\n";
-    const int widths[] = {5, 8, 6, 5, 9, 9, 6, 6, 5, 6, 5, 7};
-    auto row = [&](const std::vector<std::string>& f) {
-        for (int c = 0; c + 1 < COLUMN_COUNT; c++) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%*s  ", widths[c], f[c].c_str());
-            out << buf;
-        }
-        out << f[COLUMN_COUNT - 1] << "\n";
-    };
-    row(std::vector<std::string>(COLUMNS, COLUMNS + COLUMN_COUNT));
+    std::string out = format_ratings_head(tsv, title);
     for (const StageRating& r : ratings)
-        row(fields_of(r));
-    out << summary(ratings, "");
-    return out.str();
+        out += format_rating(r, tsv);
+    return out + format_ratings_summary(ratings, tsv);
 }
 
 bool parse_ratings(const std::string& text, std::vector<StageRating>* out, std::string* error)
@@ -236,8 +264,13 @@ bool parse_ratings(const std::string& text, std::vector<StageRating>* out, std::
         r.checksum = uint32_t(std::strtoul(f[1].c_str(), &end, 16));
         ok = ok && f[1].size() == 8 && *end == '\0';
         r.solved = f[2] != "-";
-        r.won_at_once = f[12].rfind("(won at once) ", 0) == 0;
+        r.won_at_once = f[15].rfind("(won at once) ", 0) == 0;
         if (r.solved) {
+            ok = ok && number(f[12], &r.path_kib);
+            ok = ok && number(f[13], &v);
+            r.chain = int(v);
+            ok = ok && number(f[14], &v);
+            r.group = int(v);
             ok = ok && number(f[2], &v);
             r.pushes = int(v);
             ok = ok && number(f[3], &v);
@@ -261,7 +294,7 @@ bool parse_ratings(const std::string& text, std::vector<StageRating>* out, std::
             *error = where + "not a stage's rating";
             return false;
         }
-        r.name = f[12];
+        r.name = f[15];
         if (r.won_at_once)
             r.name = r.name.substr(14);
         else if (!r.solved && r.name.rfind("(not solved) ", 0) == 0)

@@ -1,8 +1,10 @@
 // The rating that picks stages, for a whole file: per stage the fewest
 // pushes, the whole space (every position reachable by pushes), the share of
-// it that is lost, and the traps along the best solution (of the pushes
+// it that is lost, the traps along the best solution (of the pushes
 // allowed in the positions that solution passes, the share that lose the
-// stage); then a summary. Printed as a table or as tab-separated values,
+// stage) and the most solver storage a search from one of those positions
+// takes (show me and the hint solve from there in the game's storage); then
+// a summary. Printed as a table or as tab-separated values,
 // and read back from the latter (a committed rating is checked with it).
 #pragma once
 
@@ -25,6 +27,9 @@ struct StageRating {
     long lost = 0;           // of those, the ones no push sequence wins from
     int first_pushes = 0, first_optimal = 0;
     int path_pushes = 0, path_traps = 0;
+    long path_kib = 0;       // the largest search from a position on the best solution, KiB of solver storage
+    int chain = 0;           // the most clearing passes one push of the best solution sets off (2+: a chain)
+    int group = 0;           // the most blocks that vanish as one group on the best solution
     std::string name;
 
     double lost_share() const { return space ? double(lost) / space : 0.0; }
@@ -36,8 +41,12 @@ StageRating rate_stage(int stage, const Cells& layout, const std::string& name, 
                        long explore_limit);
 
 // The table (or with `tsv`, tab-separated values) of these ratings with a
-// summary; `title` names what was rated.
+// summary; `title` names what was rated. It is the head, a line per rating
+// and the summary, which can also be written one by one.
 std::string format_ratings(const std::vector<StageRating>& ratings, bool tsv, const std::string& title);
+std::string format_ratings_head(bool tsv, const std::string& title);
+std::string format_rating(const StageRating& r, bool tsv);
+std::string format_ratings_summary(const std::vector<StageRating>& ratings, bool tsv);
 
 // Reads the tab-separated form back (its stage lines; "#" lines are
 // skipped); false with a reason.

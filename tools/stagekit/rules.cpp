@@ -2,6 +2,7 @@
 // push traced for the designer's filters, and the text form of boards.
 #include "rules.h"
 
+#include <algorithm>
 #include <set>
 
 #include "play.h"
@@ -63,8 +64,10 @@ int traced_clearing(CellCode* b, ChainMarks& m, PushTrace& trace)
             m.vacated[c] = true;
         }
         cleared += group.count;
+        trace.largest_group = std::max(trace.largest_group, group.count);
     }
     trace.cleared += cleared;
+    trace.clear_passes += cleared > 0;
     return cleared;
 }
 

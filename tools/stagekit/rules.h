@@ -37,6 +37,8 @@ enum class Outcome { Settled, Won };
 struct PushTrace {
     int cleared = 0;      // cells that vanished
     bool chain = false;   // a clear made a block fall that then vanished
+    int clear_passes = 0; // clearing passes that made something vanish: 2 or more is a chain
+    int largest_group = 0;// the most blocks that vanished as one group
 };
 
 // The push as the game plays it: the carry, then in the same main-loop pass

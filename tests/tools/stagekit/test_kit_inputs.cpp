@@ -18,6 +18,7 @@
 
 #include "boards.h"
 #include "emulator.h"
+#include "rating.h"
 #include "stage_io.h"
 #include "test_screen.h"
 
@@ -181,6 +182,16 @@ TEST(KitInputs, AnyStageFileByItsPath)
     const std::string sol = dir.read("sets/mine.sol");
     EXPECT_EQ(sol.rfind("# Twinfall: the fewest-push solution of each stage of mine.ini;", 0), 0u) << sol;
     EXPECT_NE(sol.find("\n59 "), std::string::npos) << sol;
+
+    KitRun rate = kit({"rate", "--file", "sets/mine.ini", "--tsv"});
+    EXPECT_EQ(rate.status, 0) << rate.out;
+    std::vector<StageRating> ratings;
+    std::string error;
+    ASSERT_TRUE(parse_ratings(rate.out, &ratings, &error)) << error;
+    ASSERT_EQ(ratings.size(), static_cast<size_t>(STAGE_COUNT));
+    for (const StageRating& r : ratings)
+        EXPECT_TRUE(r.pushes == 2 && r.complete && r.name == "Ledge") << format_rating(r, true);
+    EXPECT_NE(rate.out.find("# pushes: min 2, median 2.0, max 2\n"), std::string::npos) << rate.out;
 
     // A design file of one record written as a stage file at --file, with
     // the header of another file.
