@@ -81,7 +81,7 @@ TEST(ManPage, RendersWithoutWarnings)
 }
 
 // Every variable the launcher reads is documented in the manual page and
-// the README.
+// the players' guide.
 TEST(ManPage, DocumentsEveryVariableTheLauncherReads)
 {
     const std::string launcher = read_file(LAUNCHER);
@@ -94,12 +94,12 @@ TEST(ManPage, DocumentsEveryVariableTheLauncherReads)
          {"SDL12COMPAT_SCALE_METHOD", "SDL12COMPAT_SYNC_TO_VBLANK", "SDL_FRAMEBUFFER_ACCELERATION"})
         names.erase(set_here);
     EXPECT_TRUE(names.count("XDG_DATA_HOME") && names.count("TWINFALL_CLASSIC_SDL"));
-    const std::string man = read_file(MANPAGE), readme = read_file(SOURCE / "README.md");
+    const std::string man = read_file(MANPAGE), guide = read_file(SOURCE / "docs/playing.md");
     for (const std::string& name : names) {
         if (name == "LD_LIBRARY_PATH")
             continue;  // only extended
         EXPECT_NE(man.find(".B " + name + "\n"), std::string::npos) << name << " is not in the manual page";
-        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name << " is not in the README";
+        EXPECT_NE(guide.find("`" + name + "`"), std::string::npos) << name << " is not in docs/playing.md";
     }
 }
 
