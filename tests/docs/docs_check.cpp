@@ -313,10 +313,13 @@ private:
             problem(line, "`" + path + "`: the build makes no such file");
     }
 
+    // A path of the source tree; a module may be named without its
+    // extension (tests/support/bmp_forge for its .h and .cpp).
     void check_source_path(int line, const std::string& path)
     {
         for (const char* folder : SOURCE_FOLDERS)
-            if (starts_with(path, folder) && !path_exists(repo_.source, path))
+            if (starts_with(path, folder) && !path_exists(repo_.source, path) &&
+                (has_glob(path) || !path_exists(repo_.source, path + ".*")))
                 problem(line, "`" + path + "`: no such file in the repository");
     }
 

@@ -1,4 +1,5 @@
-// The guides (label docs): README.md and docs/*.md name only scripts, files,
+// The guides (label docs): README.md, docs/*.md and the READMEs of the
+// end-to-end tests and the fuzz targets name only scripts, files,
 // targets, options and labels that exist, their links and anchors resolve,
 // the README stays a front page, and the promises of docs/performance.md
 // that are measured on the built game hold. The checker itself is tried on
@@ -116,6 +117,7 @@ TEST(CheckMarkdown, ReportsEachPlantedFault)
         {"unknown option", "`cmake -S . -B b -DTWINFALL_NOPE=ON`\n", "option `TWINFALL_NOPE`"},
         {"missing build output", "`build/tools/none`\n", "`build/tools/none`: the build makes no such file"},
         {"missing source file", "`tests/none.cpp`\n", "`tests/none.cpp`: no such file"},
+        {"a module named without its extension", "`tests/one` `tests/two`\n", "`tests/two`: no such file"},
         {"a link inside code is no link", "`[a](nowhere.md)` ``[b](nowhere.md)``\n", ""},
     };
     const Repo repo = read_repo(src, build);
@@ -133,9 +135,10 @@ TEST(CheckMarkdown, ReportsEachPlantedFault)
     }
 }
 
+// The README, the guides, and the READMEs of two folders of the source.
 std::vector<fs::path> guides()
 {
-    std::vector<fs::path> files = {"README.md"};
+    std::vector<fs::path> files = {"README.md", "tests/e2e/README.md", "fuzz/README.md"};
     for (const auto& entry : fs::directory_iterator(SOURCE / "docs"))
         if (entry.path().extension() == ".md")
             files.push_back(fs::relative(entry.path(), SOURCE));
