@@ -1,7 +1,6 @@
 // Writing and checking the stage file; loading it through the game.
 #include "stage_io.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -322,10 +321,9 @@ bool load_game_stages(const std::string& root, GameStages* out, std::string* err
 
 bool load_stage_file(const std::string& path, GameStages* out, std::string* error)
 {
-    errno = 0;
     FILE* fp = open_data_file(path.c_str(), "r");
     if (fp == nullptr) {
-        *error = "cannot read " + cannot_open_message(path, errno);
+        *error = "cannot read " + cannot_open_message(path);
         return false;
     }
     // Every stage the scanner reads has all its cells written; the cells of

@@ -1,10 +1,10 @@
-// The stage kit's reader and writer. The reader takes regular files only,
-// at once and up to a bound: a FIFO, a device, a directory are refused
-// without waiting. The writer replaces a file only once the new one is
-// written whole: a full disk (here a file size limit, which fails the write
-// the way a full disk does) or a folder it cannot write in leaves the old
-// file whole and no temporary file behind, and a link, FIFO or directory in
-// the target's place is left alone.
+// The stage kit's reader and writer (the game's, with strings and
+// messages). The reader takes regular files only, at once and up to a
+// bound: a FIFO, a device, a directory are refused without waiting. The
+// writer replaces a file only once the new one is written whole: a full disk
+// (here a file size limit, which fails the write the way a full disk does)
+// or a missing folder leaves the old file whole and no temporary file
+// behind, and a link, FIFO or directory in the target's place is left alone.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -123,23 +123,22 @@ TEST(KitWriter, ReplacesAFileOnlyOnceTheNewOneIsWrittenWhole)
         {"no file yet", [] { fs::remove_all("out/target"); }, 0, true, ""},
         {"an old file", [&] { dir.write("out/target", old_bytes); }, 0, true, ""},
         {"a full disk, an old file", [&] { dir.write("out/target", old_bytes); }, 4096, false,
-         "cannot write the temporary file (File too large); the old file is as it was"},
-        {"a full disk, no file yet", [] { fs::remove_all("out/target"); }, 4096, false,
-         "cannot write the temporary file (File too large); nothing written"},
+         "not written: File too large; the old file is as it was"},
+        {"a full disk, no file yet", [] { fs::remove_all("out/target"); }, 4096, false, "not written: File too large"},
         {"a FIFO in its place", [] { testscreen::put_non_file("out/target", testscreen::NonFile::Fifo); }, 0, false,
-         "is a FIFO: left alone"},
+         "not written: it is not a regular file, and is left alone"},
         {"a link to /dev/zero in its place", [] { testscreen::put_non_file("out/target", testscreen::NonFile::Zero); },
-         0, false, "is a symbolic link: left alone"},
+         0, false, "not written: it is not a regular file, and is left alone"},
         {"a link to a file in its place",
          [&] {
              dir.write("elsewhere", old_bytes);
              fs::remove_all("out/target");
              fs::create_symlink("../elsewhere", "out/target");
          },
-         0, false, "is a symbolic link: left alone"},
+         0, false, "not written: it is not a regular file, and is left alone"},
         {"a directory in its place",
          [] { testscreen::put_non_file("out/target", testscreen::NonFile::Directory); }, 0, false,
-         "is a directory: left alone"},
+         "not written: it is not a regular file, and is left alone"},
     };
     fs::create_directory("out");
     for (const auto& c : cases) {
@@ -160,7 +159,7 @@ TEST(KitWriter, ReplacesAFileOnlyOnceTheNewOneIsWrittenWhole)
             ASSERT_EQ(stat("out/target", &st), 0);
             const mode_t mask = umask(0);
             umask(mask);
-            EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+            EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
         } else {
             EXPECT_NE(error.find("out/target"), std::string::npos) << error;
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -183,7 +182,7 @@ TEST(KitWriter, AFolderThatIsNotThereIsReported)
     testscreen::WorkDir dir;
     std::string error;
     EXPECT_FALSE(write_file_atomically("no such folder/target", "x", &error));
-    EXPECT_NE(error.find("cannot create a temporary file in no such folder"), std::string::npos) << error;
+    EXPECT_NE(error.find("no such folder/target: not written: No such file or directory"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists("no such folder"));
 }
 

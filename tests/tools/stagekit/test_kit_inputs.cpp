@@ -260,12 +260,12 @@ TEST(KitOutputs, AFullDiskLeavesTheOldFileWhole)
         // The largest output here is a few KiB: 100 bytes are too few.
         KitRun full = kit(c.args, 100);
         EXPECT_NE(full.status, 0) << full.out;
-        EXPECT_NE(full.out.find(std::string(c.target) + ": cannot write the temporary file (File too large); the old file is as it was"),
+        EXPECT_NE(full.out.find(std::string(c.target) + ": not written: File too large; the old file is as it was"),
                   std::string::npos)
             << full.out;
         EXPECT_EQ(dir.read(c.target), old_bytes);
         for (const auto& e : fs::directory_iterator("sets"))
-            EXPECT_EQ(e.path().filename().string().find(".stagekit-"), std::string::npos) << e.path();
+            EXPECT_EQ(e.path().filename().string().find(TEMP_FILE_MARK), std::string::npos) << e.path();
 
         KitRun room = kit(c.args);
         EXPECT_EQ(room.status, 0) << room.out;
