@@ -206,7 +206,7 @@ SolveOptions options(const Args& a)
     return o;
 }
 
-void print_result(const SolveResult& r)
+void print_result(const Cells& start, const SolveResult& r)
 {
     if (r.status == SolveStatus::BadStart) {
         std::printf("  %s: %s\n", status_name(r.status), r.why.c_str());
@@ -214,8 +214,16 @@ void print_result(const SolveResult& r)
     }
     std::printf("  %s: pushes %d, moves %d, states explored %ld, stored %ld (pruned %ld)\n",
                 status_name(r.status), r.pushes, r.moves, r.explored, r.stored, r.pruned);
-    for (size_t i = 0; i < r.solution.size(); i++)
-        std::printf("  %2zu. %s\n", i + 1, push_text(r.solution[i]).c_str());
+    // Each push, and what vanished in each clearing pass it set off.
+    Cells b = start;
+    for (size_t i = 0; i < r.solution.size(); i++) {
+        PushTrace trace;
+        play_push_traced(b, r.solution[i], trace);
+        std::string vanished;
+        for (size_t k = 0; k < trace.vanished.size(); k++)
+            vanished += (k ? ", then " : "; vanish: ") + trace.vanished[k];
+        std::printf("  %2zu. %s%s\n", i + 1, push_text(r.solution[i]).c_str(), vanished.c_str());
+    }
 }
 
 int cmd_solve(const Args& a)
@@ -234,7 +242,7 @@ int cmd_solve(const Args& a)
         }
         std::printf("%s", board_text(b).c_str());
         SolveResult r = solve(b, options(a));
-        print_result(r);
+        print_result(b, r);
         return r.status == SolveStatus::Solved ? 0 : 1;
     }
     GameStages st;
@@ -256,7 +264,7 @@ int cmd_solve(const Args& a)
         if (p.won_at_once)
             continue;
         SolveResult r = solve(p.board, options(a));
-        print_result(r);
+        print_result(p.board, r);
         failed += r.status != SolveStatus::Solved;
     }
     return failed ? 1 : 0;

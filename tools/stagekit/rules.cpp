@@ -54,7 +54,9 @@ int traced_clearing(CellCode* b, ChainMarks& m, PushTrace& trace)
 {
     ClearGroup group;
     int cleared = 0;
+    std::string letters;
     for (int i = next_group(b, PLAY_FIRST_CELL, &group); i >= 0; i = next_group(b, i + 1, &group)) {
+        letters += (letters.empty() ? "" : " ") + std::string(size_t(group.count), cell_char(group.code));
         for (int k = 0; k < group.count; k++) {
             int c = group.cells[k];
             if (m.moved_by_clear[c])
@@ -68,6 +70,8 @@ int traced_clearing(CellCode* b, ChainMarks& m, PushTrace& trace)
     }
     trace.cleared += cleared;
     trace.clear_passes += cleared > 0;
+    if (cleared > 0)
+        trace.vanished.push_back(letters);
     return cleared;
 }
 

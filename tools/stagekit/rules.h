@@ -39,6 +39,7 @@ struct PushTrace {
     bool chain = false;   // a clear made a block fall that then vanished
     int clear_passes = 0; // clearing passes that made something vanish: 2 or more is a chain
     int largest_group = 0;// the most blocks that vanished as one group
+    std::vector<std::string> vanished;  // per such pass, its groups as letters: {"aa ff", "eee"}
 };
 
 // The push as the game plays it: the carry, then in the same main-loop pass
