@@ -133,6 +133,24 @@ TEST(KitInputs, BoardFilesAreRegularEightRowsOfTenAndSmall)
     }
 }
 
+// The solution's pushes, each with what vanished in each clearing pass.
+TEST(KitInputs, SolveTellsWhatVanishesAfterEachPush)
+{
+    testscreen::WorkDir dir;
+    // The a pair vanishes, the f on it drops beside the other f.
+    dir.write("chain.txt", rows_of("1111111111" "1111111111" "1111111111" "1111111111"
+                                   "11111f1111" "111a~af111" "1111111111" "1111111111"));
+    KitRun chain = kit({"solve", "--board", "chain.txt"});
+    EXPECT_EQ(chain.status, 0) << chain.out;
+    EXPECT_NE(chain.out.find("   1. column 3 row 5 right; vanish: aa, then ff\n"), std::string::npos) << chain.out;
+
+    dir.write("ledge.txt", rows_of(LEDGE));
+    KitRun ledge = kit({"solve", "--board", "ledge.txt"});
+    EXPECT_EQ(ledge.status, 0) << ledge.out;
+    EXPECT_NE(ledge.out.find("   1. column 7 row 5 left\n   2. column 4 row 4 right; vanish: ff\n"), std::string::npos)
+        << ledge.out;
+}
+
 TEST(KitInputs, StageFilesAreRegularFilesForEveryCommand)
 {
     testscreen::WorkDir dir;
