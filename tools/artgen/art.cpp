@@ -12,6 +12,7 @@
 
 #include "font.h"
 #include "hud_art.h"
+#include "text_art.h"
 
 namespace artgen {
 
@@ -673,6 +674,7 @@ const std::vector<ArtFile>& art_files()
         {"cursor1.bmp", paint_cursor_normal},
         {"cursor2.bmp", paint_cursor_held},
         {"hud.bmp", paint_hud},
+        {"font.bmp", paint_font},
     };
     return files;
 }
