@@ -9,10 +9,11 @@
 extern "C" void twinfall_wait_for_key(int max_ms);
 
 /* Keys are the only input the page delivers (a gamepad's buttons come as
- * keys too); the second is only a safety net. */
+ * keys too); the second is only a safety net. An aid's timer (wake_by)
+ * ends the pause sooner. */
 static const int LONG_PAUSE_MS = 1000;
 
 void idle_pause()
 {
-    twinfall_wait_for_key(LONG_PAUSE_MS);
+    twinfall_wait_for_key(pause_limit(LONG_PAUSE_MS));
 }
