@@ -59,6 +59,26 @@ int button_number(const std::string& name)
     return -1;
 }
 
+int key_number(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        int key;
+    } KEYS[] = {
+        {"RETURN", 13}, {"TAB", 9}, {"SPACE", 32}, {"ESCAPE", 27}, {"BACKSPACE", 8},
+        {"UP", 273},    {"DOWN", 274}, {"RIGHT", 275}, {"LEFT", 276},
+    };
+    for (const auto& k : KEYS) {
+        if (name == k.name)
+            return k.key;
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return name[0] - 'A' + 'a';
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return name[0];
+    return -1;
+}
+
 bool expand_button_lines(const std::string& path, std::vector<Step>& steps, std::string& error)
 {
     std::ifstream in(path);
@@ -142,6 +162,22 @@ bool read_script(const std::string& path, std::vector<Step>& steps, std::string&
             step.file = w[2];
         } else if (op == "savefile") {
             step.kind = StepKind::SaveFile;
+        } else if (op == "tick" && w.size() == 2) {
+            step.kind = StepKind::Tick;
+            ok = to_count(w[1], step.count);
+        } else if (op == "tap" && w.size() == 3) {
+            step.kind = StepKind::Tap;
+            long x = 0;
+            ok = to_count(w[1], x) && to_count(w[2], step.count) && x < 320 && step.count < 240;
+            step.button = static_cast<int>(x);
+        } else if (op == "key" && w.size() == 2) {
+            step.kind = StepKind::KeyDown;
+            step.button = key_number(w[1]);
+            ok = step.button >= 0;
+            if (ok) {
+                steps.push_back(step);
+                step.kind = StepKind::KeyUp;
+            }
         } else if (op == "play" && w.size() == 2) {
             std::string file = w[1][0] == '/' ? w[1] : dir_of(path) + w[1];
             if (!expand_button_lines(file, steps, error)) {
