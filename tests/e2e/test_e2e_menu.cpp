@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "autoplay.h"
+#include "doc_promises.h"
 #include "fixtures.h"
 #include "hud_layout.h"
 #include "menu.h"
@@ -79,7 +80,7 @@ TEST(Menu, OpensAndClosesWithoutTouchingAPixelOutsideThePanel)
     PlayFolder play = menu_folder("menu-pages", 5);
     const std::string script = "frame before.bmp\n"
                                "press PANEL\nframe main.bmp\n"
-                               "rest 800\n" +
+                               "rest 1500\n" +
                                presses("DOWN", 1) + "frame main-down.bmp\n" + presses("GRAB", 1) +
                                "frame stages.bmp\n" + presses("RIGHT", 1) + "frame stages-right.bmp\n" +
                                presses("RELEASE", 1) + "frame back.bmp\n" + presses("DOWN", 2) +
@@ -131,11 +132,16 @@ TEST(Menu, OpensAndClosesWithoutTouchingAPixelOutsideThePanel)
     const LogLine* closed = line_of(run, "frame after.bmp");
     ASSERT_TRUE(open && closed);
     EXPECT_EQ(closed->clock, open->clock);
-    const LogLine* rest = run.find("rest 800");
+    const LogLine* rest = run.find("rest 1500");
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->flip, line_of(run, "frame main.bmp")->flip) << "no flip while the menu waits";
+    // The promise of docs/performance.md for the game at rest holds with the
+    // menu open.
+    const double percent = docs::promised_at_most(read_file(source_root() / "docs/performance.md"),
+                                                  "the game's share of a core at rest", "%");
+    ASSERT_GT(percent, 0);
     const long cpu_ms = std::stol(rest->words.back().substr(std::string("cpu_ms=").size()));
-    EXPECT_LT(cpu_ms, 160) << "processor time with the menu open, over 800 ms";
+    EXPECT_LE(cpu_ms, 1500 * percent / 100) << "processor time with the menu open, over 1.5 s";
 }
 
 // Going to stage k from the grid is the stage buttons' way there: the same
