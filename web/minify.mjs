@@ -4,8 +4,9 @@
 //   node minify.mjs IN.js OUT.js
 //
 // Local and top-level names are shortened and dead code dropped. Module and
-// twinfallKey keep their names: they are how the page's scripts (page.js,
-// gamepad.js, the data package and the game's script) reach each other. OUT is written under a temporary name beside it
+// twinfallKey keep their names and stay even where the script itself does
+// not use them: they are how the page's scripts (page.js, gamepad.js, the
+// data package and the game's script) reach each other. OUT is written under a temporary name beside it
 // and renamed into place.
 import { closeSync, constants, fstatSync, openSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -26,10 +27,11 @@ if (!fstatSync(fd).isFile()) {
 const code = readFileSync(fd, 'utf8');
 closeSync(fd);
 
+const GLOBALS = ['Module', 'twinfallKey'];
 const result = await minify(code, {
   toplevel: true,
-  compress: { passes: 2 },
-  mangle: { toplevel: true, reserved: ['Module', 'twinfallKey'] },
+  compress: { passes: 2, top_retain: GLOBALS },
+  mangle: { toplevel: true, reserved: GLOBALS },
   format: { comments: false },
 });
 const temp = join(dirname(target), `.${basename(target)}.${process.pid}`);
