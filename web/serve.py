@@ -101,8 +101,8 @@ def main():
     parser.add_argument('--port', type=int, default=8320)
     parser.add_argument('--lan', action='store_true', help='bind every address, not only 127.0.0.1')
     args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.dir, 'index.html')):
-        sys.exit(f'serve.py: {args.dir} holds no index.html: build the page first (scripts/web.sh)')
+    if not os.path.isdir(args.dir):
+        sys.exit(f'serve.py: no folder {args.dir}: build the page first (scripts/web.sh)')
     handler = lambda *a, **k: Handler(*a, directory=args.dir, **k)  # noqa: E731
     server = http.server.ThreadingHTTPServer(('0.0.0.0' if args.lan else '127.0.0.1', args.port), handler)
     port = server.server_address[1]

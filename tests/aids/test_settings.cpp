@@ -72,8 +72,9 @@ TEST(Settings, StuckRecordsAndPointerSwitches)
             EXPECT_NE(said.find("records is \"on\" or \"off\", not \"maybe\""), std::string::npos) << said;
             EXPECT_NE(said.find("stuck is \"on\" or \"off\", not \"1\""), std::string::npos) << said;
         }
-        if (c.pointer == 0 && c.ignored == 1)
+        if (c.pointer == 0 && c.ignored == 1) {
             EXPECT_NE(said.find("pointer is \"on\" or \"off\", not \"yes\""), std::string::npos) << said;
+        }
     }
     testscreen::WorkDir dir;
     settings.stuck = settings.records = settings.pointer = 1;

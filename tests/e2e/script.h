@@ -43,10 +43,10 @@ enum class StepKind { Press, Release, Quit, Wait, Rest, Settle, Frame, Flip, Sav
 struct Step {
     StepKind kind;
     int button = 0;      // Press, Release; MouseDown, MouseUp: 1 left, 3 right
-    int x = 0, y = 0;    // MouseDown, MouseUp, MouseMove
     long count = 0;      // Wait, Rest (ms), Flip
     std::string file;    // Frame, Flip (relative to the output directory)
     std::string text;    // the line as written, for the log
+    int x = 0, y = 0;    // MouseDown, MouseUp, MouseMove: picture pixels
 };
 
 // Button number for a name or a number, -1 if unknown.

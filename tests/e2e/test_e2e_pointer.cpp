@@ -74,15 +74,15 @@ TEST(Pointer, MouseEventsWinTheStageAsTheKeysDo)
 }
 
 // What a run's log says the game did: each step's line with its flip and
-// clock counts, and at the end the delays asked for. Left out: the mouse
-// steps themselves, the polls (each scripted mouse event is one) and the
-// idle pauses between them.
+// clock counts, and at the end the delays asked for. Left out: the scripted
+// events themselves (mouse events, or the button releases standing in for
+// them) and the idle pauses between them.
 std::vector<std::string> drawn(const RunResult& run)
 {
     std::vector<std::string> out;
     for (const LogLine& line : run.log) {
         if (line.starts_with("click") || line.starts_with("rclick") || line.starts_with("drag")
-            || line.starts_with("pause") || line.starts_with("woke"))
+            || line.starts_with("release") || line.starts_with("pause") || line.starts_with("woke"))
             continue;
         std::string text = line.text;
         if (line.starts_with("end")) {
@@ -96,24 +96,34 @@ std::vector<std::string> drawn(const RunResult& run)
     return out;
 }
 
+// Without settings the game gets mouse events as it always has: each is a
+// main-loop pass that changes nothing (it flips the unchanged screen, as any
+// pass does). The same run with a button release (which the game ignores
+// too) in place of each mouse event draws the same, to the flip, and the
+// stage stays as it was.
 TEST(Pointer, WithoutSettingsMouseEventsChangeNothing)
 {
     const std::string mouse = "click 144 112\nsettle\ndrag 144 112 176 112\nsettle\nclick 176 112\nsettle\n"
                               "rclick 10 10\nsettle\n";
+    std::string ignored;  // (a click is two events, a drag six)
+    for (int events : {2, 6, 2, 2}) {
+        for (int i = 0; i < events; i++)
+            ignored += "release 13\n";
+        ignored += "settle\n";
+    }
     const std::string end = "frame after.bmp\nsavefile after\nquit\n";
-    PlayFolder with_mouse_play("mouse", test_stages(), save_at(1));
-    RunResult with_mouse = with_mouse_play.run(mouse + end);
-    PlayFolder without_play("no-mouse", test_stages(), save_at(1));
-    RunResult without = without_play.run("settle\nsettle\nsettle\nsettle\n" + end);
+    PlayFolder mouse_play("mouse", test_stages(), save_at(1));
+    RunResult with_mouse = mouse_play.run(mouse + end);
+    PlayFolder ignored_play("ignored", test_stages(), save_at(1));
+    RunResult with_ignored = ignored_play.run(ignored + end);
     expect_ended_through_hook(with_mouse);
-    expect_ended_through_hook(without);
+    expect_ended_through_hook(with_ignored);
 
-    EXPECT_EQ(drawn(with_mouse), drawn(without));
-    EXPECT_EQ(frame_diff(with_mouse, "after.bmp", load_bmp(without.out_dir / "after.bmp")), "");
-    EXPECT_EQ(frame_diff(with_mouse, "after.bmp", board_picture(with_mouse_play.images, WIN_STAGE, 128, 96)), "");
+    EXPECT_EQ(drawn(with_mouse), drawn(with_ignored));
+    EXPECT_EQ(frame_diff(with_mouse, "after.bmp", board_picture(mouse_play.images, WIN_STAGE, 128, 96)), "");
     EXPECT_EQ(saved(with_mouse, "after"), "1 0 2 0 0");
-    EXPECT_EQ(with_mouse_play.save_bytes(), without_play.save_bytes());
-    EXPECT_FALSE(fs::exists(with_mouse_play.dir / "records.txt"));
+    EXPECT_EQ(mouse_play.save_bytes(), ignored_play.save_bytes());
+    EXPECT_FALSE(fs::exists(mouse_play.dir / "records.txt"));
 }
 
 }  // namespace

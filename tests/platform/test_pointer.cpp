@@ -145,6 +145,7 @@ TEST_F(Pointer, TapsWalkGrabReleaseAndPush)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         show(STAGE);
+        end_hold();
         pointer_enable(1);
         if (c.held) {
             fake::press(BUTTON_GRAB);
@@ -179,12 +180,14 @@ TEST_F(Pointer, DragsPushAThirdOfACellOnAndAgainPerCellWhileHeld)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         show(board({"##########", "", "", "....2.....", "##########"}));
+        end_hold();
         pointer_enable(1);
         drag(c.x1, centre(3), c.x2, centre(3) + 4);
         EXPECT_EQ(play(c.keep_hold), c.want);
     }
     // A drag from a free cell pushes nothing; a mostly upright one neither.
     show(STAGE);
+    end_hold();
     pointer_enable(1);
     drag(centre(5), centre(3), centre(5) + 40, centre(3));
     drag(centre(4), centre(3), centre(4) + 12, centre(3) + 40);
