@@ -249,10 +249,11 @@ test('desktop, a mouse: clicks win stage 1, a right click undoes; the key legend
     await settled(page);
   };
   const before = await canvasPixels(page);
-  await click(3, 4);  // walks there, grabs
-  await click(2, 4);  // the free cell on the left: a push away from the twin
+  await click(5, 4);  // the right-hand block: the cursor walks there and grabs it
+  await click(6, 4);  // the free cell on its right: a push away from its twin
   await click(7, 1, { button: 'right' });  // undone: held again
-  await click(4, 4);  // the free cell on the right: the win
+  await click(3, 4);  // the other block: let go, walk, grab
+  await click(4, 4);  // the free cell on its right: the win
   assert.notEqual(differences(await canvasPixels(page), rgbOfCanvas(before)), '', 'played');
   assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 2 after the win');
   await page.browserContext().close();
