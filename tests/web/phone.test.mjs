@@ -328,7 +328,7 @@ function requestedPaths(netlog, origin) {
   return paths;
 }
 
-test('page weight: every file the page loads, from the browser\'s network log, at most 100 KB (gzip -9) in all and at most the figure docs/performance.md states', async () => {
+test('page weight: every file the page loads, from the browser\'s network log, at most 100 KB (gzip -9) in all and at most what docs/performance.md promises', async () => {
   const netlog = join(tempDir('netlog'), 'netlog.json');
   const logged = await launch([`--log-net-log=${netlog}`]);
   let paths;
@@ -355,10 +355,13 @@ test('page weight: every file the page loads, from the browser\'s network log, a
     total += zipped;
     rows.push(`${name.padEnd(22)} ${String(bytes.length).padStart(8)} ${String(zipped).padStart(8)}`);
   }
-  const stated = /page weight[^\n]*?(\d+(?:\.\d+)?) KB/i.exec(readFileSync(join(SOURCE, 'docs/performance.md'), 'utf8'));
+  // The promise's row in docs/performance.md: "| the browser page's
+  // download ... | at most N KB | ...".
+  const stated = /^\| the browser page's download[^|]*\| at most (\d+(?:\.\d+)?) KB \|/m
+    .exec(readFileSync(join(SOURCE, 'docs/performance.md'), 'utf8'));
   console.log(`the page's files as loaded (bytes: raw, gzip -9)\n${rows.join('\n')}\n${'all'.padEnd(22)} ` +
               `${' '.repeat(8)} ${String(total).padStart(8)} = ${(total / 1000).toFixed(1)} KB`);
   assert.ok(total <= 100000, `${total} bytes is more than 100 KB`);
-  assert.ok(stated, 'docs/performance.md states no page weight ("page weight ... N KB")');
+  assert.ok(stated, 'docs/performance.md states no page weight ("| the browser page\'s download ... | at most N KB |")');
   assert.ok(total <= Number(stated[1]) * 1000, `the page is ${(total / 1000).toFixed(1)} KB, more than the ${stated[1]} KB stated`);
 });
