@@ -3,14 +3,16 @@
 cwebp then stores as lossless WebP for the page's data package: the browser
 decodes the images there itself, so what it gets decides only the download.
 
-    bmp_to_pam.py IN.bmp OUT.pam
+    bmp_to_pam.py IN.bmp OUT.pam [--key R,G,B]
 
 Reads uncompressed BMPs of 16 bits (5-5-5, or bit-field masks such as the
 game's 5-6-5), 24 or 32 bits a pixel. Each channel is widened to 8 bits by
 repeating its top bits (5-bit 0x1F becomes 0xFF), so narrowing it again
 gives back the file's own value: the page shows the very pixels the desktop
-does. OUT is written under a temporary name beside it and renamed into
-place.
+does. With --key, the pixels of that colour, compared in the file's own
+channel depths (as the page's SDL_SetColorKey compares them), are written
+transparent (RGB with alpha): the image carries its colour key with it.
+OUT is written under a temporary name beside it and renamed into place.
 """
 import os
 import stat
@@ -46,6 +48,11 @@ def channel(mask):
     return shift, bin(mask).count('1')
 
 
+def narrow(value, bits):
+    """An 8-bit channel value in `bits` bits."""
+    return value >> (8 - bits) if bits < 8 else value
+
+
 def decode(data):
     if data[:2] != b'BM' or len(data) < 54:
         raise ValueError('not a BMP file')
@@ -61,6 +68,7 @@ def decode(data):
         masks = None
     else:
         raise ValueError(f'{depth} bits a pixel, compression {compression}: not supported')
+    depths = [8, 8, 8] if masks is None else [channel(m)[1] for m in masks]
     rows = abs(height)
     stride = (width * depth // 8 + 3) & ~3
     if offset + stride * rows > len(data):
@@ -80,18 +88,33 @@ def decode(data):
                 value = data[src + 2 * x] | data[src + 2 * x + 1] << 8
                 pixels[dst + x * 3:dst + x * 3 + 3] = bytes(
                     widen((value >> shift) & ((1 << bits) - 1), bits) for shift, bits in fields)
-    return width, rows, bytes(pixels)
+    return width, rows, bytes(pixels), depths
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit('usage: bmp_to_pam.py IN.bmp OUT.pam')
-    source, target = sys.argv[1:]
+    args = sys.argv[1:]
+    key = None
+    if len(args) == 4 and args[2] == '--key':
+        key = tuple(int(v) for v in args[3].split(','))
+        args = args[:2]
+    if len(args) != 2 or (key is not None and len(key) != 3):
+        sys.exit('usage: bmp_to_pam.py IN.bmp OUT.pam [--key R,G,B]')
+    source, target = args
     try:
-        width, height, pixels = decode(read_regular(source))
+        width, height, pixels, depths = decode(read_regular(source))
     except (OSError, ValueError, struct.error) as error:
         sys.exit(f'bmp_to_pam.py: {source}: {error}')
-    pam = (f'P7\nWIDTH {width}\nHEIGHT {height}\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n').encode() + pixels
+    if key is None:
+        pam = f'P7\nWIDTH {width}\nHEIGHT {height}\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n'.encode() + pixels
+    else:
+        want = tuple(narrow(k, d) for k, d in zip(key, depths))
+        rgba = bytearray()
+        for i in range(0, len(pixels), 3):
+            rgb = pixels[i:i + 3]
+            keyed = tuple(narrow(v, d) for v, d in zip(rgb, depths)) == want
+            rgba += rgb + (b'\x00' if keyed else b'\xff')
+        pam = (f'P7\nWIDTH {width}\nHEIGHT {height}\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n'.encode()
+               + bytes(rgba))
     folder = os.path.dirname(os.path.abspath(target))
     fd, temp = tempfile.mkstemp(prefix='.' + os.path.basename(target) + '.', dir=folder)
     try:

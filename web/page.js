@@ -103,6 +103,16 @@ var Module = (function() {
   // A right click on the picture is the game's (undo), not the browser's
   // menu.
   canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+  // The emulation makes one mouse press of a touch event, however many
+  // fingers came down in it; the game takes a second press while one is
+  // down for a two-finger undo. So each further finger that comes in the
+  // same event presses too.
+  canvas.addEventListener('touchstart', function(event) {
+    for (var i = 1; i < event.changedTouches.length; i++) {
+      var touch = event.changedTouches[i];
+      canvas.dispatchEvent(new MouseEvent('mousedown', { button: 0, clientX: touch.clientX, clientY: touch.clientY }));
+    }
+  }, true);
 
   function showEnd(text) {
     document.getElementById('end-message').textContent = text;

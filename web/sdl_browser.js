@@ -12,7 +12,9 @@
 //                     the game's fills would come out transparent.
 //   SDL_SetColorKey   makes the key colour's pixels transparent, compared in
 //                     the image file's own channel depths; the emulation
-//                     ignores colour keys.
+//                     ignores colour keys. (The page's own images are WebP
+//                     files that carry their key as transparency already,
+//                     web/CMakeLists.txt: there nothing more matches.)
 //   SDL_UpperBlit     refuses a null surface with -1 as SDL 1.2 does; the
 //                     emulation throws.
 //   SDL_Flip          holds the first picture (the title) a moment: the
