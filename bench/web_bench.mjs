@@ -197,7 +197,7 @@ function size() {
 // The time from an input to the first frame it makes (the first flip the
 // game traces after it), for a tap on the cell beside the cursor (a walk of
 // one step, fed by the pointer) and for the arrow key that makes the same
-// step, alternating left and right, in a phone's page (touch on). Reported:
+// step, in a phone's page (touch on). Reported:
 // each as min / median / max in ms, and the ratio tap / key of the medians
 // and of each pair.
 async function tap() {
@@ -228,23 +228,22 @@ async function tap() {
     return flip ? flip[3] - at : NaN;
   }, type);
   const taps = [], touches = [], keys = [], ratios = [];
+  // Each round from column 4, row 3 (the start): a tap on column 3, the
+  // key back, the left key (the same step), the key back.
+  const to = cell(3, 3);
   for (let i = 0; i < rounds; i++) {
-    const left = i % 2 === 0;
-    const to = cell(left ? 3 : 4, 3);  // the cursor starts on column 4, row 3
     await page.touchscreen.tap(to.x, to.y);
     await settled(page);
-    const t = await firstFrame('touchend');
+    taps.push(await firstFrame('touchend'));
     touches.push(await firstFrame('touchstart'));
-    await page.keyboard.press(left ? 'ArrowRight' : 'ArrowLeft');  // back where the tap started
+    await page.keyboard.press('ArrowRight');
     await settled(page);
-    await page.keyboard.press(left ? 'ArrowLeft' : 'ArrowRight');  // the tap's step, by key
+    await page.keyboard.press('ArrowLeft');
     await settled(page);
-    const k = await firstFrame('keydown');
-    await page.keyboard.press(left ? 'ArrowRight' : 'ArrowLeft');
+    keys.push(await firstFrame('keydown'));
+    await page.keyboard.press('ArrowRight');
     await settled(page);
-    taps.push(t);
-    keys.push(k);
-    ratios.push(t / k);
+    ratios.push(taps[i] / keys[i]);
   }
   const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
   console.log(`tap: input to first frame, ${rounds} of each, headless chromium, a phone's page (ms: min / median / max)`);

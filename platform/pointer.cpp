@@ -228,6 +228,12 @@ int pointer_take(SDL_Event* event)
         motion(event->motion.x, event->motion.y);
         return POINTER_TAKEN;
     }
+#ifdef __EMSCRIPTEN__
+    /* The browser's emulation sends each touch as finger events too,
+     * beside the mouse events it makes of them: those are enough. */
+    if (type == SDL_FINGERDOWN || type == SDL_FINGERUP || type == SDL_FINGERMOTION)
+        return POINTER_TAKEN;
+#endif
     if (type != SDL_MOUSEBUTTONDOWN && type != SDL_MOUSEBUTTONUP)
         return POINTER_PASS;
     int button = event->button.button;

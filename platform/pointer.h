@@ -1,7 +1,8 @@
 /* Pointer play: the mouse, and a finger (the browser's SDL 1.2 emulation
  * turns touches into mouse events: a finger down is button 1 down, its
  * moves are motion with button 1 held, a second finger is another button 1
- * down). Mouse events become the pad's buttons, fed one at a time, like
+ * down; its finger events are taken and dropped). Mouse events become the
+ * pad's buttons, fed one at a time, like
  * the keys; the game sees only buttons and animates every step as it does
  * for keys. Off unless the aids turn it on (settings: pointer = on); off,
  * mouse events pass to the game untouched, as they always have (it ignores
