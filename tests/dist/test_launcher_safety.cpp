@@ -297,7 +297,9 @@ TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
             settings_lines.push_back(line);
     }
     EXPECT_TRUE(says_comment) << written;
-    EXPECT_EQ(settings_lines, (std::vector<std::string>{"hud = on", "records = on", "stuck = on"})) << written;
+    EXPECT_EQ(settings_lines,
+              (std::vector<std::string>{"hud = on", "records = on", "stuck = on", "pointer = on"}))
+        << written;
     EXPECT_NE(written.find("# The display in the picture: stage, pushes, best and par; on or off."), std::string::npos)
         << written;
 
