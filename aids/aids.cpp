@@ -8,6 +8,7 @@
 #include "../game/outside.h"
 #include "../platform/caption.h"
 #include "../platform/input.h"
+#include "../platform/pointer.h"
 #include "../platform/wait.h"
 #include "history.h"
 #include "menu.h"
@@ -55,12 +56,15 @@ void start_aids()
         words_start_keys();
     input_set_repeat(settings.repeat);
     aids.stage = game.current_stage;
+    pointer_enable(settings.pointer);
 }
 
 void aids_settings_changed()
 {
     aids.hud_on = settings.hud && aids.hud_loaded;
     input_set_repeat(settings.repeat);
+    pointer_enable(settings.pointer);
+    pointer_set_menu(menu_is_open());
     if (!settings.stuck) {
         aids.stuck = 0;
         aids.have_checked = 0;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "../platform/controls.h"
+#include "../platform/pointer.h"
 #include "aids.h"
 #include "records.h"
 #include "settings.h"
@@ -506,6 +507,7 @@ void menu_open()
     menu.selection[PAGE_MAIN] = 0;
     menu.selection[PAGE_STAGES] = game.current_stage < STAGE_COUNT ? (int)game.current_stage : 0;
     menu.hud_at_open = aids.hud_on;
+    pointer_set_menu(1);
     copy_panel(0);
     show_page();
 }
@@ -517,6 +519,7 @@ void menu_open()
 static void close_menu(int shown)
 {
     menu.open = 0;
+    pointer_set_menu(0);
     copy_panel(1);
     if (!shown)
         return;

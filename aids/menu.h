@@ -14,7 +14,8 @@
  * Up and down move the selection (on the stage grid left and right by one,
  * up and down by a row); grab or Enter chooses; release goes back a page;
  * the panel button closes it from any page. A tap (SDL_MOUSEBUTTONDOWN,
- * button 1, in the picture's 320x240 coordinates) chooses what it lands
+ * button 1, in the picture's 320x240 coordinates: the pointer delivers its
+ * taps so while the menu is open, platform/pointer.h) chooses what it lands
  * on; a tap outside the rectangle goes back a page. A quit request closes it
  * and ends the game.
  *
@@ -55,8 +56,8 @@ enum {
     MENU_CELL_H = 17,
     MENU_GRID_COLS = 10,
     /* The settings' rows. */
-    MENU_LIST_Y = 22,
-    MENU_LIST_H = 12
+    MENU_LIST_Y = 20,
+    MENU_LIST_H = 11
 };
 
 /* menu = on, and the font to draw it with is there. */

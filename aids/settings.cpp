@@ -12,6 +12,7 @@ const SettingKey SETTING_KEYS[] = {
     { "hud", "DISPLAY", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::hud },
     { "stuck", "STUCK WARNING", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::stuck },
     { "records", "RECORDS", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::records },
+    { "pointer", "MOUSE AND TOUCH", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::pointer },
     { "menu", "MENU", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::menu },
     { "question", "RESTART QUESTION", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::question },
     { "win_word", "WORD ON A WIN", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::win_word },

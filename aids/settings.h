@@ -8,6 +8,9 @@
  *   records = on | off     keep the best results in "records.txt" (default
  *                          off: without a settings file the game writes
  *                          nothing but its save)
+ *   pointer = on | off     play with the mouse or a finger
+ *                          (platform/pointer.h; default off: mouse events
+ *                          reach the game, which ignores them)
  *   menu = on | off        the panel button opens the menu (default off:
  *                          it draws the panel)
  *   question = on | off    the display asks the restart question aloud
@@ -40,6 +43,7 @@ struct Settings {
     int hud;
     int stuck;
     int records;
+    int pointer;
     int menu;
     int question;
     int win_word;

@@ -1,4 +1,5 @@
-/* Keyboard to joystick-button translation for desktop play. */
+/* Keyboard to joystick-button translation for desktop play, and the
+ * pointer's buttons after them. */
 #include "input.h"
 
 #include <pthread.h>
@@ -6,6 +7,7 @@
 #include <string.h>
 
 #include "../game/twinfall.h"
+#include "pointer.h"
 
 struct KeyButton {
     SDLKey key;
@@ -162,14 +164,17 @@ static int poll_translated(SDL_Event* event)
     return 1;
 }
 
-/* The player's next event: keys turned into buttons, a device's own repeat
- * of a held direction dropped while repeat is on. */
+/* The player's events: keys turned into buttons, a device's own repeat of
+ * a held direction dropped while repeat is on, the mouse's turned into
+ * buttons by the pointer (when it is on), and then the buttons the pointer
+ * feeds itself. */
 int poll_player_event(SDL_Event* event)
 {
-    for (;;) {
-        if (!poll_translated(event))
-            return 0;
-        if (follow_held(event))
+    while (poll_translated(event)) {
+        if (!follow_held(event))
+            continue;
+        if (pointer_take(event) != POINTER_TAKEN)
             return 1;
     }
+    return pointer_next(event);
 }

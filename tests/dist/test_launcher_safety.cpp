@@ -285,8 +285,9 @@ std::vector<std::string> setting_lines(const std::string& text)
     return found;
 }
 
-const std::vector<std::string> LATER_DEFAULTS = {"menu = on",   "question = on",       "win_word = on", "hold = keep",
-                                                 "repeat = on", "controls = keyboard", "key_help = on"};
+const std::vector<std::string> LATER_DEFAULTS = {"pointer = on", "menu = on",   "question = on",
+                                                 "win_word = on", "hold = keep", "repeat = on",
+                                                 "controls = keyboard", "key_help = on"};
 
 // The first run writes a commented default with every switch on; the
 // player's own settings are never replaced, nor a file of theirs in the way.
@@ -305,8 +306,8 @@ TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
         << written;
 
     // A file with every key is kept byte for byte, however its lines read.
-    const std::string mine = "hud = off\n# menu = on\nquestion=off\n win_word = off\nhold = drop\nrepeat = off\n"
-                             "controls = pad\nkey_help = off\n";
+    const std::string mine = "hud = off\npointer = off\n# menu = on\nquestion=off\n win_word = off\nhold = drop\n"
+                             "repeat = off\ncontrols = pad\nkey_help = off\n";
     write_file(settings, mine);
     for (int run = 0; run < 2; run++) {
         r = launch();
@@ -335,7 +336,7 @@ TEST_P(LauncherSafety, AnEarlierSettingsFileGetsTheNewSwitches)
         {"the first launcher's default", "# old\nhud = on\n\nrecords = on\n\nstuck = on\n", LATER_DEFAULTS},
         {"no last newline, keys of the player's own", "hud = off\nspeed = 3", LATER_DEFAULTS},
         {"some mentioned, one in a comment", "menu = off\n#repeat = on\n  controls = touch # tablet\n",
-         {"question = on", "win_word = on", "hold = keep", "key_help = on"}},
+         {"pointer = on", "question = on", "win_word = on", "hold = keep", "key_help = on"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -49,11 +49,11 @@ const LogLine* line_of(const RunResult& run, const std::string& text, int nth = 
 // cell of stage `s` (0-based).
 std::string tap_entry(int i)
 {
-    return "tap 160 " + std::to_string(PANEL_Y + MENU_ENTRY_Y + i * MENU_ENTRY_H + 3) + "\n";
+    return "click 160 " + std::to_string(PANEL_Y + MENU_ENTRY_Y + i * MENU_ENTRY_H + 3) + "\n";
 }
 std::string tap_stage(int s)
 {
-    return "tap " + std::to_string(PANEL_X + MENU_GRID_X + (s % MENU_GRID_COLS) * MENU_CELL_W + 11) + " " +
+    return "click " + std::to_string(PANEL_X + MENU_GRID_X + (s % MENU_GRID_COLS) * MENU_CELL_W + 11) + " " +
            std::to_string(PANEL_Y + MENU_GRID_Y + (s / MENU_GRID_COLS) * MENU_CELL_H + 8) + "\n";
 }
 
@@ -86,8 +86,8 @@ TEST(Menu, OpensAndClosesWithoutTouchingAPixelOutsideThePanel)
                                presses("RELEASE", 1) + "frame back.bmp\n" + presses("DOWN", 2) +
                                presses("GRAB", 1) + "frame help.bmp\n" + presses("GRAB", 1) + presses("DOWN", 1) +
                                "key RETURN\nframe settings.bmp\n" + tap_entry(0) + "frame display-tapped.bmp\n" +
-                               "tap 5 5\nframe tapped-back.bmp\n" + tap_entry(3) + "frame help-tapped.bmp\n" +
-                               "tap 160 120\n" + tap_entry(0) + "frame after.bmp\nquit\n";
+                               "click 5 5\nframe tapped-back.bmp\n" + tap_entry(3) + "frame help-tapped.bmp\n" +
+                               "click 160 120\n" + tap_entry(0) + "frame after.bmp\nquit\n";
     const RunResult run = play.run(script);
     expect_ended_through_hook(run);
     const Picture before = load_bmp(run.out_dir / "before.bmp");
@@ -245,7 +245,7 @@ TEST(Menu, SettingsAreWrittenKeepingThePlayersLines)
     PlayFolder play = menu_folder("menu-settings", 0, "# my settings\nmenu = on   # the menu\nspeed = 3\n\nhud = off\n");
     const RunResult run = play.run("frame before.bmp\n" + presses("PANEL", 1) + presses("DOWN", 4) +
                                    presses("GRAB", 1) + presses("GRAB", 1) + presses("DOWN", 1) +
-                                   presses("RIGHT", 1) + presses("DOWN", 7) + presses("LEFT", 1) +
+                                   presses("RIGHT", 1) + presses("DOWN", 8) + presses("LEFT", 1) +
                                    presses("LEFT", 1) + presses("PANEL", 1) + "frame after.bmp\nquit\n");
     expect_ended_through_hook(run);
     EXPECT_EQ(read_file(play.dir / "twinfall.ini"),
@@ -332,7 +332,7 @@ TEST(Menu, PicturesOfTheGuide)
         const fs::path doc = source_root() / "docs" / (std::string(name) + ".png");
         ASSERT_TRUE(fs::exists(frame)) << menu.summary() << words.summary();
         if (write) {
-            EXPECT_EQ(output_of("convert " + quoted(frame) + " " + quoted(doc)), "");
+            EXPECT_EQ(output_of("convert " + quoted(frame) + " -strip " + quoted(doc)), "");
             continue;
         }
         ASSERT_TRUE(fs::exists(doc)) << "write it with TWINFALL_WRITE_DOCS=1";
