@@ -285,6 +285,27 @@ TEST(Menu, OpensOnlyAtRestAndNotAsTheRestartsAnswer)
     EXPECT_GT(shown->clock, pressed->clock) << "frame delays after the press: it waited";
 }
 
+// With pointer play on, the pointer hands the menu its taps (a click's
+// press and release make one tap): an entry, a stage's cell; the board is
+// not walked on meanwhile.
+TEST(Menu, ThePointersTapsChoose)
+{
+    PlayFolder play = menu_folder("menu-pointer", 5, "menu = on\npointer = on\n");
+    PlayFolder keys = menu_folder("menu-keys", 5, "menu = on\npointer = on\n");
+    const RunResult tapped = play.run(presses("PANEL", 1) + "still\n" + tap_entry(1) + "still\nframe stages.bmp\n" +
+                                      tap_stage(2) + "still\nframe chosen.bmp\nsavefile chosen\nquit\n");
+    const RunResult pressed = keys.run(presses("PANEL", 1) + presses("DOWN", 1) + presses("GRAB", 1) +
+                                       "frame stages.bmp\n" + presses("PANEL", 1) + presses("PREV", 3) +
+                                       "settle\nframe chosen.bmp\nquit\n");
+    expect_ended_through_hook(tapped);
+    expect_ended_through_hook(pressed);
+    EXPECT_EQ(compare(load_bmp(tapped.out_dir / "stages.bmp"), load_bmp(pressed.out_dir / "stages.bmp")), "");
+    const std::vector<Cells> layouts = stage_layouts(source_root() / "stage/classic.ini");
+    EXPECT_EQ(frame_diff(tapped, "chosen.bmp", board_picture(play.images, layouts[2], 128, 96)), "");
+    EXPECT_EQ(compare(load_bmp(tapped.out_dir / "chosen.bmp"), load_bmp(pressed.out_dir / "chosen.bmp")), "");
+    EXPECT_EQ(saved(tapped, "chosen"), "5 0 2 0 0");
+}
+
 // The guide's pictures (docs/menu-*.png, the win word, the restart question
 // and the key help, at the handheld's 1x) are these runs' frames, on each
 // SDL 1.2, pixel for pixel. With TWINFALL_WRITE_DOCS set the frames are

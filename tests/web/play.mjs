@@ -55,7 +55,7 @@ export function desktopFrames(script, { save = readFileSync(join(SOURCE, 'data/s
   const play = join(dir, 'play');
   mkdirSync(join(play, 'data'), { recursive: true });
   mkdirSync(join(play, 'stage'));
-  for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp'])
+  for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp', 'font.bmp'])
     symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
   for (const f of ['classic.ini', 'classic.sol']) symlinkSync(join(SOURCE, 'stage', f), join(play, 'stage', f));
   if (hud) copyFileSync(join(SOURCE, 'web/twinfall.ini'), join(play, 'twinfall.ini'));
