@@ -8,7 +8,15 @@
 # (cmake/old-libc-cross.cmake, sysroots build-port/sysroot-ARCH from
 # scripts/sysroot.sh ARCH DIR bullseye). Each architecture's libSDL-1.2.so.0
 # is Debian 12's SDL2-based SDL 1.2 (libsdl1.2-compat), taken from the
-# sysroot scripts/cross.sh uses (build-ARCH/sysroot). port.json's min_glibc is
+# sysroot scripts/cross.sh uses (build-ARCH/sysroot), changed so that it loads
+# on glibc 2.30: Debian builds it against glibc 2.36, and it asks libc.so.6
+# for dlopen, dlsym and dlclose at GLIBC_2.34, the version they got when
+# glibc 2.34 moved them out of libdl.so.2. patchelf adds libdl.so.2 to its
+# NEEDED entries, and our tools/glibcfloor makes it ask for the three at
+# their versions before 2.34 (GLIBC_2.17 on aarch64, GLIBC_2.4 on armhf),
+# which libdl.so.2 defines on older C libraries and libc.so.6 still defines
+# on newer ones; glibcfloor refuses, and this script stops, should the
+# library need anything else above 2.30. port.json's min_glibc is
 # measured: the highest GLIBC version that any shipped ELF file needs. The
 # screenshot is the game's first board, drawn by the real game on the dummy
 # driver (the arm64 cross build's e2e_run, under qemu), scaled 2x with sharp
@@ -25,21 +33,32 @@ case "${1:-}" in
   *) echo "usage: scripts/port.sh [--test]" >&2; exit 2 ;;
 esac
 
-scripts/install-packages.sh cmake make pkg-config g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user \
-  zip unzip jq imagemagick shellcheck
+scripts/install-packages.sh cmake make pkg-config g++ g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user \
+  zip unzip jq imagemagick shellcheck patchelf
 
 out=build-port
 declare -A triplet=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)
 declare -A port_arch=([arm64]=aarch64 [armhf]=armhf)
 for arch in arm64 armhf; do
   scripts/sysroot.sh "$arch" "$out/sysroot-$arch" bullseye
-  cmake -S . -B "$out/$arch" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/old-libc-cross.cmake" -DTWINFALL_TESTS=OFF \
+  # A build folder configured before the toolchain linked shared libraries
+  # against the sysroot (its cache has no TWINFALL_E2E_PRELOAD) starts afresh.
+  fresh=()
+  grep -qs '^TWINFALL_E2E_PRELOAD:' "$out/$arch/CMakeCache.txt" || fresh=(--fresh)
+  cmake "${fresh[@]}" -S . -B "$out/$arch" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/old-libc-cross.cmake" -DTWINFALL_TESTS=OFF -DTWINFALL_E2E_PRELOAD="$test" \
     -DTWINFALL_ARCH="$arch" -DTWINFALL_SYSROOT="$PWD/$out/sysroot-$arch" >/dev/null
-  cmake --build "$out/$arch" -j2 --target twinfall
+  if $test; then
+    cmake --build "$out/$arch" -j2 --target twinfall twinfall_e2e_preload
+  else
+    cmake --build "$out/$arch" -j2 --target twinfall
+  fi
   # The device's SDL 1.2 comes from Debian 12's packages.
   scripts/sysroot.sh "$arch" "build-$arch/sysroot"
 done
+# glibcfloor, built for this machine as a project of its own.
+cmake -S tools/glibcfloor -B "$out/glibcfloor" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$out/glibcfloor" -j2
 
 # The screenshot: the arm64 cross build's runner plays the real game to its
 # first board and saves the frame.
@@ -76,8 +95,13 @@ for arch in arm64 armhf; do
   install -m 755 "$out/$arch/twinfall" "$game/twinfall.$a"
   "$strip" --strip-all "$game/twinfall.$a"
   mkdir -p "$game/libs.$a"
-  install -m 644 "$(readlink -f "build-$arch/sysroot/usr/lib/${triplet[$arch]}/sdl12-compat/libSDL-1.2.so.0")" \
-    "$game/libs.$a/libSDL-1.2.so.0"
+  # Debian's SDL 1.2 for glibc 2.30 (see above): libdl.so.2 needed, then
+  # dlopen, dlsym and dlclose asked for at their versions before 2.34.
+  sdl="$out/sdl12-$arch.so"
+  install -m 644 "$(readlink -f "build-$arch/sysroot/usr/lib/${triplet[$arch]}/sdl12-compat/libSDL-1.2.so.0")" "$sdl"
+  patchelf --add-needed libdl.so.2 "$sdl"
+  "$out/glibcfloor/glibcfloor" --max-glibc 2.30 "$sdl" "$game/libs.$a/libSDL-1.2.so.0"
+  rm -f "$sdl"
 done
 install -m 644 build-arm64/sysroot/usr/share/doc/libsdl1.2-compat/copyright "$game/licenses/LICENSE.sdl12-compat"
 find "$top" -type d -exec chmod 755 {} +
@@ -133,5 +157,5 @@ if $test; then
   scripts/cross.sh arm64 --target test_port
   # The armhf device's run takes that build's emulator and preload library.
   scripts/cross.sh armhf --target twinfall_e2e_preload
-  ctest --test-dir build-arm64 --output-on-failure -L port
+  ctest --test-dir build-arm64 --output-on-failure -j2 -L port
 fi

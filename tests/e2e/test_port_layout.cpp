@@ -2,8 +2,9 @@
 // against the ports repository's rules (names, required files, no stray
 // ones, port.json's fields and items, a 4:3 screenshot of at least 640x480,
 // one launcher that bash can read), every shipped ELF file (architecture,
-// GLIBC versions against port.json's min_glibc and, for the game programs,
-// against 2.30), and the zip as the release tooling packs it.
+// GLIBC versions against port.json's min_glibc and against 2.30), the
+// shipped SDL 1.2 against Debian's, and the zip as the release tooling packs
+// it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "port_files.h"
+#include "readelf_text.h"
 
 namespace e2e::port {
 namespace {
@@ -119,8 +121,8 @@ TEST(PortLayout, ScreenshotIsFourToThreeAndAtLeast640x480)
 }
 
 // Each shipped ELF file: its machine, and the GLIBC versions it needs.
-// port.json's min_glibc is the highest any of them needs, and the game
-// programs stay within 2.30, the oldest C library the port manager assumes.
+// port.json's min_glibc is the highest any of them needs, and every one of
+// them stays within 2.30, the oldest C library the port manager assumes.
 TEST(PortElf, ArchitecturesAndGlibcVersionsAgreeWithTheManifest)
 {
     const fs::path game = port_dir() / "twinfall";
@@ -146,8 +148,8 @@ TEST(PortElf, ArchitecturesAndGlibcVersionsAgreeWithTheManifest)
         std::vector<std::string> versions = glibc_versions(elf.file);
         ASSERT_FALSE(versions.empty());
         all.insert(all.end(), versions.begin(), versions.end());
+        EXPECT_LE(compare_versions(highest(versions), "2.30"), 0) << highest(versions);
         if (elf.program) {
-            EXPECT_LE(compare_versions(highest(versions), "2.30"), 0) << highest(versions);
             // The C++ run-time is linked in: the device's may be older.
             std::string dynamic = output_of("readelf -d " + quoted(elf.file));
             EXPECT_EQ(dynamic.find("libstdc++"), std::string::npos) << dynamic;
@@ -158,6 +160,67 @@ TEST(PortElf, ArchitecturesAndGlibcVersionsAgreeWithTheManifest)
         }
     }
     EXPECT_EQ(manifest(".attr.min_glibc"), highest(all));
+    EXPECT_LE(compare_versions(manifest(".attr.min_glibc"), "2.30"), 0);
+}
+
+// The shipped SDL 1.2 is Debian 12's libsdl1.2-compat of each architecture
+// (in the sysroot of its cross build) with what scripts/port.sh changed and
+// nothing more: libdl.so.2 among its needed libraries, and dlopen, dlsym and
+// dlclose asked for at the architecture's first GLIBC version instead of
+// GLIBC_2.34, libc.so.6's need of which is gone. Every other symbol, needed
+// or defined, is as Debian built it.
+TEST(PortElf, SdlIsDebiansAskingForDlopenAtItsVersionBefore234)
+{
+    const struct {
+        const char* arch;
+        fs::path debian;
+        const char* first;
+    } libraries[] = {
+        {"aarch64", fs::path(TWINFALL_PORT_ARM64_BUILD) / "sysroot/usr/lib/aarch64-linux-gnu/sdl12-compat/libSDL-1.2.so.0",
+         "GLIBC_2.17"},
+        {"armhf", fs::path(TWINFALL_PORT_ARMHF_BUILD) / "sysroot/usr/lib/arm-linux-gnueabihf/sdl12-compat/libSDL-1.2.so.0",
+         "GLIBC_2.4"},
+    };
+    auto needed = [](const fs::path& elf) {
+        std::set<std::string> files;
+        std::smatch m;
+        for (const std::string& line : lines(output_of("readelf -d " + quoted(elf))))
+            if (std::regex_search(line, m, std::regex("\\((NEEDED|SONAME)\\) .*\\[(.*)\\]")))
+                files.insert(m[1].str() + " " + m[2].str());
+        return files;
+    };
+    auto defined = [](const fs::path& elf) {
+        std::set<std::string> names;
+        std::smatch m;
+        for (const std::string& line : lines(output_of("readelf --dyn-syms --wide " + quoted(elf))))
+            if (std::regex_search(line, m, std::regex("(FUNC|OBJECT) +(GLOBAL|WEAK) +DEFAULT +[0-9]+ (\\S+)")))
+                names.insert(m[3]);
+        return names;
+    };
+    for (const auto& library : libraries) {
+        SCOPED_TRACE(library.arch);
+        const fs::path shipped = port_dir() / "twinfall" / ("libs." + std::string(library.arch)) / "libSDL-1.2.so.0";
+        ASSERT_TRUE(fs::is_regular_file(library.debian)) << library.debian;
+
+        std::set<std::string> files = needed(library.debian);
+        files.insert("NEEDED libdl.so.2");
+        EXPECT_EQ(needed(shipped), files);
+
+        auto needs = readelf_text::version_needs(output_of("readelf --version-info --wide " + quoted(library.debian)));
+        ASSERT_EQ(needs["libc.so.6"].count("GLIBC_2.34"), 1u) << "Debian's library no longer needs GLIBC_2.34";
+        needs["libc.so.6"].erase("GLIBC_2.34");
+        EXPECT_EQ(readelf_text::version_needs(output_of("readelf --version-info --wide " + quoted(shipped))), needs);
+
+        auto symbols = readelf_text::undefined_versions(output_of("readelf --dyn-syms --wide " + quoted(library.debian)));
+        for (const char* name : {"dlopen", "dlsym", "dlclose"}) {
+            EXPECT_EQ(symbols[name], "GLIBC_2.34") << name;
+            symbols[name] = library.first;
+        }
+        EXPECT_EQ(readelf_text::undefined_versions(output_of("readelf --dyn-syms --wide " + quoted(shipped))), symbols);
+        std::set<std::string> exports = defined(library.debian);
+        EXPECT_GT(exports.size(), 100u);
+        EXPECT_EQ(defined(shipped), exports);
+    }
 }
 
 TEST(PortElf, VersionsCompareAsNumbers)

@@ -19,12 +19,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 
 #include "emulator.h"
 #include "glibc_floor.h"
+#include "readelf_text.h"
 
 namespace fs = std::filesystem;
 
@@ -86,39 +85,15 @@ std::string output_of(const std::string& command, int* status = nullptr)
     return out;
 }
 
-// readelf's version needs: each needed file with the versions asked of it.
+// What readelf reads of an ELF file.
 using Needs = std::map<std::string, std::set<std::string>>;
 Needs needs_of(const fs::path& elf)
 {
-    Needs needs;
-    std::istringstream in(output_of("readelf --version-info --wide " + quoted(elf.string())));
-    std::string line, file;
-    bool in_needs = false;
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (line.find("Version needs section") != std::string::npos)
-            in_needs = true;
-        else if (line.find("section '") != std::string::npos)
-            in_needs = false;
-        else if (in_needs && std::regex_search(line, m, std::regex("File: (\\S+)")))
-            needs[file = m[1]];
-        else if (in_needs && std::regex_search(line, m, std::regex("Name: (\\S+)")))
-            needs[file].insert(m[1]);
-    }
-    return needs;
+    return readelf_text::version_needs(output_of("readelf --version-info --wide " + quoted(elf.string())));
 }
-
-// readelf's undefined dynamic symbols, each with the version it asks for.
 std::map<std::string, std::string> undefined_symbols(const fs::path& elf)
 {
-    std::map<std::string, std::string> symbols;
-    std::istringstream in(output_of("readelf --dyn-syms --wide " + quoted(elf.string())));
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-        if (std::regex_search(line, m, std::regex(" UND ([^@ ]+)@(\\S+)")))
-            symbols[m[1]] = m[2];
-    return symbols;
+    return readelf_text::undefined_versions(output_of("readelf --dyn-syms --wide " + quoted(elf.string())));
 }
 
 struct TempDir {
