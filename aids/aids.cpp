@@ -2,9 +2,11 @@
  * every frame it shows (frame_extras). See aids.h for the rules. */
 #include "aids.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "../game/outside.h"
+#include "../platform/caption.h"
 #include "../platform/input.h"
 #include "history.h"
 #include "records.h"
@@ -68,6 +70,22 @@ void frame_extras(SDL_Surface* screen)
     HudLine line;
     hud_line(&line);
     hud_draw(screen, &line);
+}
+
+void show_caption()
+{
+    /* "\xE2\x80\x94" is an em dash in UTF-8. */
+    char title[96];
+    sprintf(title, "Twinfall \xE2\x80\x94 stage %u of %d%s", (unsigned)game.current_stage + 1, (int)STAGE_COUNT,
+            aids.stuck ? " \xE2\x80\x94 " STUCK_WARNING : "");
+    set_caption(title);
+}
+
+/* The player's next event; the window title is brought up to date first. */
+static int poll_player(SDL_Event* event)
+{
+    show_caption();
+    return poll_player_event(event);
 }
 
 /* A new stage in play (a stage button, or a win): a new history. */
@@ -203,7 +221,7 @@ int poll_event(SDL_Event* event)
             act(aids.waiting_action);
             aids.waiting_action = 0;
         }
-        while (poll_player_event(event)) {
+        while (poll_player(event)) {
             int was_confirming = show_me.confirming;
             if (!show_me_sees(event))
                 continue;

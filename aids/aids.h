@@ -28,11 +28,12 @@
 #define TWINFALL_AIDS_H
 
 #include "../game/twinfall.h"
+#include "../platform/input.h"
 #include "hud.h"
 
 enum {
-    BUTTON_UNDO = 9,  /* SELECT on the handheld; U, Ctrl+Z */
-    BUTTON_REDO = 16  /* Y, Ctrl+Y, Ctrl+Shift+Z */
+    BUTTON_UNDO = PAD_SELECT,  /* SELECT on the handheld; U, Ctrl+Z */
+    BUTTON_REDO = PAD_EXTRA_16 /* Y, Ctrl+Y, Ctrl+Shift+Z */
 };
 
 struct Aids {
@@ -61,6 +62,11 @@ void reset_aids();
 
 /* The window title's stuck warning. */
 #define STUCK_WARNING "stuck: undo or restart"
+
+/* The window title: the stage in play, counted from 1 ("Twinfall — stage
+ * 23 of 60"), and the stuck warning after it when there is one. Set before
+ * every poll of the player's events. */
+void show_caption();
 
 /* What the display shows now. */
 void hud_line(HudLine* line);

@@ -8,6 +8,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "../game/twinfall.h"
+
 Records records;
 
 enum { RECORD_LINE_MAX = 24 }; /* "xxxxxxxx " and a number, with the newline */
@@ -134,41 +136,15 @@ int note_win(uint32_t checksum, int pushes)
     return 1;
 }
 
-static int write_all(int fd, const char* text, long size)
-{
-    long done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, text + done, (size_t)(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return 0;
-        done += n;
-    }
-    return 1;
-}
-
 int save_records()
 {
     long size = sprintf(records_text, "# Twinfall's best results: a stage's checksum, the fewest pushes that won it\n");
     for (int i = 0; i < records.count; i++)
         size += sprintf(records_text + size, "%08x %d\n", (unsigned)records.checksum[i], records.pushes[i]);
-
-    int fd = open(RECORDS_TEMP_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
-    int ok = fd >= 0;
-    int saved_errno = errno;
-    if (ok) {
-        ok = write_all(fd, records_text, size) && fsync(fd) == 0;
-        saved_errno = errno;
-        ok = close(fd) == 0 && ok;
-        ok = ok && rename(RECORDS_TEMP_FILE, RECORDS_FILE) == 0;
-        if (!ok) {
-            saved_errno = errno;
-            unlink(RECORDS_TEMP_FILE);
-        }
-    }
-    if (!ok)
-        fprintf(stderr, "twinfall: cannot write %s (%s); the records before stay as they were\n", RECORDS_FILE,
-                strerror(saved_errno));
-    return ok;
+    FileReplacement r;
+    if (replace_data_file(RECORDS_FILE, records_text, size, &r))
+        return 1;
+    fprintf(stderr, "twinfall: cannot write %s (%s); the records before stay as they were\n", RECORDS_FILE,
+            replacement_error(&r));
+    return 0;
 }

@@ -17,7 +17,6 @@
 #include <stdint.h>
 
 #define RECORDS_FILE "records.txt"
-#define RECORDS_TEMP_FILE "records.txt.new"
 
 enum { RECORD_MAX = 512 };
 

@@ -39,13 +39,14 @@
 #include <SDL.h>
 
 #include "../game/twinfall.h"
+#include "../platform/input.h"
 #include "../solver/search.h"
 
 #define SOLUTIONS_FILE "stage/classic.sol"
 
 enum {
-    BUTTON_SHOW_ME = 8,   /* START on the handheld; the game itself ignores it */
-    BUTTON_HINT = 17,     /* N; the game ignores it too */
+    BUTTON_SHOW_ME = PAD_START, /* START on the handheld; the game itself ignores it */
+    BUTTON_HINT = PAD_EXTRA_17, /* N; the game ignores it too */
     SOLUTION_MAX = 240,   /* buttons of one stage's solution */
     WALK_MAX = 24,        /* buttons of one push: release, steps, grab, push */
     UNDO_STEP_PAUSE_MS = 200 /* between two steps show me takes back */

@@ -1,11 +1,9 @@
 /* Start-up, the main loop and the exit path. The game leaves only through
  * exit(1); the exit hook then shuts SDL down and hands the device to the
  * platform's menu program. */
-#include <fcntl.h>
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "twinfall.h"
@@ -26,29 +24,6 @@ void fail_data_file()
 {
     SDL_Delay(FATAL_DELAY_MS);
     exit(1);
-}
-
-/* Open a data file for reading ("r") or updating ("r+"), or return null.
- * Only a regular file will do: a FIFO without a writer would make the open
- * or the first read wait for good, and a device such as /dev/zero never
- * ends, so anything else counts as a file that cannot be opened. The open
- * never waits (O_NONBLOCK), and the type is checked on what was opened. */
-FILE* open_data_file(const char* path, const char* mode)
-{
-    int update = mode[0] != '\0' && mode[1] == '+';
-    int fd = open(path, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return NULL;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return NULL;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* fp = fdopen(fd, mode);
-    if (fp == NULL)
-        close(fd);
-    return fp;
 }
 
 /* Steps 1 to 13 of start-up; returns the screen with the first board on it. */

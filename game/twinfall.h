@@ -179,7 +179,51 @@ int board_at_rest(const CellCode* board);
 int run_pass(SDL_Surface* screen);
 void run_game();
 void fail_data_file();
+
+/* files.cpp: the one reader and the one writer of every file the game and
+ * its aids read or write. Only regular files are read, and no open ever
+ * waits: a FIFO or a device counts as a file that cannot be opened. A file
+ * is written whole under a fresh temporary name beside it ("NAME" +
+ * TEMP_FILE_MARK + six random characters, made with O_EXCL, so nothing in
+ * the way is ever written through), synced, and renamed over the old one,
+ * which stays as it was until the rename. */
+#define TEMP_FILE_MARK ".twinfall-tmp."
+enum {
+    FILE_PATH_MAX = 512,
+    READ_NOT_A_FILE = -1, /* missing, unreadable, or not a regular file */
+    READ_TOO_LONG = -2    /* more than the room given */
+};
+/* Opens a regular file for reading ("r") or updating ("r+"), or null. */
 FILE* open_data_file(const char* path, const char* mode);
+/* Reads the whole of a regular file into `buffer`: its size, or
+ * READ_NOT_A_FILE, or READ_TOO_LONG when it holds more than `room` bytes
+ * (the first `room` are in `buffer` then). */
+long read_data_file(const char* path, char* buffer, long room);
+
+/* A file being replaced. */
+struct FileReplacement {
+    int fd;
+    int error;                  /* errno of the first failure, or 0 */
+    int not_a_file;             /* the path holds something else: left alone */
+    char path[FILE_PATH_MAX];
+    char temp[FILE_PATH_MAX + 24];
+};
+/* Starts replacing `path`: 1 when the temporary file is open. The new file
+ * keeps the old one's permissions, or gets 0644 less the umask. A path that
+ * holds a link, a FIFO, a device or a folder is refused and left alone. */
+int begin_replacement(FileReplacement* r, const char* path);
+/* Appends to the new file; a failure is kept for finish_replacement. */
+void write_replacement(FileReplacement* r, const char* data, long size);
+/* Syncs the new file and renames it over the old one: 1 when it is in
+ * place. On any failure the temporary file is removed and the old file
+ * stays as it was. */
+int finish_replacement(FileReplacement* r);
+/* Drops a replacement: the temporary file is removed. */
+void abandon_replacement(FileReplacement* r);
+/* Why a replacement failed, for a message. */
+const char* replacement_error(const FileReplacement* r);
+/* begin, write and finish in one call. */
+int replace_data_file(const char* path, const char* data, long size, FileReplacement* r);
 
 /* stage_file.cpp: scan_stages fills the stage table from an open file and
  * returns 1 when loading finished (60 records, or a "|" in a text), 0 when

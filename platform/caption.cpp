@@ -1,24 +1,18 @@
-/* The window title follows the stage in play; see caption.h. */
+/* The window title, set only when it changes; see caption.h. */
 #include "caption.h"
 
-#include <stdio.h>
+#include <string.h>
 
-#include "../game/twinfall.h"
-#include "../aids/aids.h"
+#include <SDL.h>
 
-void show_stage_number()
+void set_caption(const char* title)
 {
     static int shown = 0;
-    static uint32_t shown_stage = 0;
-    static int shown_stuck = 0;
-    if (shown && shown_stage == game.current_stage && shown_stuck == aids.stuck)
+    static char shown_title[128];
+    if (shown && strncmp(shown_title, title, sizeof shown_title) == 0)
         return;
     shown = 1;
-    shown_stage = game.current_stage;
-    shown_stuck = aids.stuck;
-    /* Counted from 1 for the player; "\xE2\x80\x94" is an em dash in UTF-8. */
-    char title[96];
-    sprintf(title, "Twinfall \xE2\x80\x94 stage %u of %d%s", (unsigned)shown_stage + 1, (int)STAGE_COUNT,
-            shown_stuck ? " \xE2\x80\x94 " STUCK_WARNING : "");
+    strncpy(shown_title, title, sizeof shown_title - 1);
+    shown_title[sizeof shown_title - 1] = '\0';
     SDL_WM_SetCaption(title, "Twinfall");
 }

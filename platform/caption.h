@@ -1,13 +1,11 @@
-/* The stage number where the platform can show it without touching the
- * game's picture: the window title on a desktop ("Twinfall — stage 23 of
- * 60"), which a browser page shows as its document title, and the stuck
- * warning after it when there is one ("... stage 23 of 60 — stuck: undo or
- * restart"). */
+/* The window title: where the platform can show a line without touching the
+ * game's picture. A desktop shows it in the window's title bar; a browser
+ * page shows it as its document title. The aids say what it reads. */
 #ifndef TWINFALL_CAPTION_H
 #define TWINFALL_CAPTION_H
 
-/* Sets the title when the stage in play or the warning has changed since
- * it was last set. */
-void show_stage_number();
+/* Sets the title to `title` (UTF-8) when it differs from the one set
+ * last; the first call always sets it. */
+void set_caption(const char* title);
 
 #endif

@@ -5,9 +5,6 @@
 #include <signal.h>
 
 #include "../game/twinfall.h"
-#include "../aids/aids.h"
-#include "../aids/show_me.h"
-#include "caption.h"
 
 struct KeyButton {
     SDLKey key;
@@ -28,20 +25,20 @@ static const KeyButton KEY_BUTTONS[] = {
     { SDLK_PAGEDOWN, BUTTON_NEXT_STAGE },
     { SDLK_TAB, BUTTON_PANEL },
     { SDLK_p, BUTTON_PANEL },
-    { SDLK_h, BUTTON_SHOW_ME },
-    { SDLK_n, BUTTON_HINT },
-    { SDLK_u, BUTTON_UNDO },
-    { SDLK_y, BUTTON_REDO },
+    { SDLK_h, PAD_START },
+    { SDLK_n, PAD_EXTRA_17 },
+    { SDLK_u, PAD_SELECT },
+    { SDLK_y, PAD_EXTRA_16 },
 };
 
-/* With Ctrl held: Ctrl+Z undoes (Z alone grabs), Ctrl+Shift+Z and Ctrl+Y
- * redo. Other keys keep their buttons whatever the modifiers. */
+/* With Ctrl held: Ctrl+Z is U's button (Z alone grabs), Ctrl+Shift+Z and
+ * Ctrl+Y are Y's. Other keys keep their buttons whatever the modifiers. */
 int button_for_keys(SDLKey key, SDLMod mod)
 {
     if ((mod & KMOD_CTRL) != 0 && key == SDLK_z)
-        return (mod & KMOD_SHIFT) != 0 ? BUTTON_REDO : BUTTON_UNDO;
+        return (mod & KMOD_SHIFT) != 0 ? PAD_EXTRA_16 : PAD_SELECT;
     if ((mod & KMOD_CTRL) != 0 && key == SDLK_y)
-        return BUTTON_REDO;
+        return PAD_EXTRA_16;
     return button_for_key(key);
 }
 
@@ -71,7 +68,7 @@ static int poll_with_quit_signals_held(SDL_Event* event)
 }
 
 /* One event as SDL delivers it, keys turned into buttons. */
-static int poll_translated(SDL_Event* event)
+int poll_player_event(SDL_Event* event)
 {
     if (!poll_with_quit_signals_held(event))
         return 0;
@@ -98,12 +95,4 @@ static int poll_translated(SDL_Event* event)
     event->jbutton.button = (Uint8)button;
     event->jbutton.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     return 1;
-}
-
-/* The player's events, keys turned into buttons; the window title is kept
- * up to date on the way. */
-int poll_player_event(SDL_Event* event)
-{
-    show_stage_number();
-    return poll_translated(event);
 }

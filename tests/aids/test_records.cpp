@@ -66,6 +66,15 @@ TEST(Records, ReadingTakesGoodLinesOnly)
     }
 }
 
+// Temporary files of the writer left in the working folder.
+int temp_files()
+{
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator("."))
+        n += entry.path().filename().string().find(TEMP_FILE_MARK) != std::string::npos;
+    return n;
+}
+
 class RecordsFile : public testing::Test {
 protected:
     testscreen::WorkDir dir;
@@ -101,20 +110,22 @@ TEST_F(RecordsFile, MissingCorruptOrForeignFilesReadAsNoRecords)
         EXPECT_EQ(record_best(0x0a1b2c3d), 8) << read_text(RECORDS_FILE);
         std::string text = read_text(RECORDS_FILE);
         EXPECT_NE(text.find(std::string(c.kept) + "0a1b2c3d 8\n"), std::string::npos) << text;
-        EXPECT_FALSE(fs::exists(RECORDS_TEMP_FILE));
+        EXPECT_EQ(temp_files(), 0);
     }
 }
 
 // A write left half done by a crash (the new file never renamed) does not
-// count, and the next write replaces it.
+// count, and the next write goes under a name of its own.
 TEST_F(RecordsFile, AnUnfinishedNewFileIsIgnored)
 {
+    const std::string leftover = std::string(RECORDS_FILE) + TEMP_FILE_MARK + "a1b2c3";
     write_text(RECORDS_FILE, OLD_RECORDS);
-    write_text(RECORDS_TEMP_FILE, "0a1b2c3d 1\n1111");
+    write_text(leftover, "0a1b2c3d 1\n1111");
     load_records();
     EXPECT_EQ(record_best(0x0a1b2c3d), 7);
     EXPECT_EQ(note_win(0x11111111, 11), 1);
-    EXPECT_FALSE(fs::exists(RECORDS_TEMP_FILE));
+    EXPECT_EQ(read_text(leftover), "0a1b2c3d 1\n1111");
+    fs::remove(leftover);
     records = Records();
     load_records();
     EXPECT_EQ(record_best(0x11111111), 11);
@@ -159,7 +170,7 @@ protected:
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("cannot write records.txt"), std::string::npos) << said;
         EXPECT_EQ(read_text(RECORDS_FILE), OLD_RECORDS);
-        EXPECT_FALSE(fs::exists(RECORDS_TEMP_FILE));
+        EXPECT_EQ(temp_files(), 0);
         EXPECT_EQ(record_best(0x0a1b2c3d), 3);
     }
 };

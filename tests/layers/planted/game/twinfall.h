@@ -1,0 +1,1 @@
+/* A planted tree for the layer check: platform/ reaches up into aids/. */

@@ -1,0 +1,2 @@
+#include "../game/twinfall.h"
+#include "../aids/aids.h"
