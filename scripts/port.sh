@@ -34,7 +34,7 @@ case "${1:-}" in
 esac
 
 scripts/install-packages.sh cmake make pkg-config g++ g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user \
-  zip unzip jq imagemagick shellcheck patchelf
+  libsdl1.2-dev zip unzip jq imagemagick shellcheck patchelf
 
 out=build-port
 declare -A triplet=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)

@@ -406,8 +406,8 @@ TEST(GlibcFloor, VersionsCompareAsNumbers)
         EXPECT_FALSE(glibcfloor::is_version(text)) << text;
 }
 
-// The command: a result written whole with its input's permissions, a
-// refusal that writes nothing, and input that is no regular file.
+// The command: a result written whole, a refusal that writes nothing, and
+// input or output that is no regular file.
 struct ToolRun {
     int status;
     std::string out, err;
@@ -433,12 +433,11 @@ std::set<std::string> files_in(const fs::path& dir)
     return names;
 }
 
-TEST(GlibcFloorCommand, WritesTheLoweredLibraryWithItsInputsPermissions)
+TEST(GlibcFloorCommand, WritesTheLoweredLibraryWhole)
 {
     TempDir tmp;
     const fs::path in = tmp.path / "in.so", out = tmp.path / "out.so";
     fs::copy_file(FIXTURE_DL, in);
-    fs::permissions(in, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ToolRun run = run_tool(tmp, {"--max-glibc", "2.30", in.string(), out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("dlopen: GLIBC_2.34 -> GLIBC_" + kFirst), std::string::npos) << run.out;
@@ -446,13 +445,19 @@ TEST(GlibcFloorCommand, WritesTheLoweredLibraryWithItsInputsPermissions)
     Bytes want = read_bytes(in);
     ASSERT_TRUE(glibcfloor::lower(want, "2.30").ok);
     EXPECT_EQ(read_bytes(out), want);
-    EXPECT_EQ(fs::status(out).permissions(), fs::status(in).permissions());
+    // A new file: 0644 less the umask, as every file the game writes.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(out).permissions()), 0644 & ~mask);
     EXPECT_EQ(files_in(tmp.path), (std::set<std::string>{"in.so", "out.so"}));
 
-    // In place, a second time: the same bytes.
+    // In place, a second time: the same bytes, and the file's own permissions.
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     run = run_tool(tmp, {"--max-glibc", "2.30", out.string(), out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_bytes(out), want);
+    EXPECT_EQ(fs::status(out).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(files_in(tmp.path), (std::set<std::string>{"in.so", "out.so"}));
 }
 
 TEST(GlibcFloorCommand, RefusalWritesNothing)
@@ -465,7 +470,7 @@ TEST(GlibcFloorCommand, RefusalWritesNothing)
     EXPECT_TRUE(files_in(tmp.path).empty());
 }
 
-TEST(GlibcFloorCommand, InputMustBeARegularFile)
+TEST(GlibcFloorCommand, InputAndOutputMustBeRegularFiles)
 {
     TempDir tmp;
     const fs::path fifo = tmp.path / "fifo", out = tmp.path / "out.so";
@@ -474,6 +479,10 @@ TEST(GlibcFloorCommand, InputMustBeARegularFile)
     ToolRun run = run_tool(tmp, {"--max-glibc", "2.30", fifo.string(), out.string()});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    // Nor is a FIFO in OUTPUT's place written through.
+    run = run_tool(tmp, {"--max-glibc", "2.30", FIXTURE_DL, fifo.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("left alone"), std::string::npos) << run.err;
     run = run_tool(tmp, {"--max-glibc", "2.30", (tmp.path / "missing.so").string(), out.string()});
     EXPECT_EQ(run.status, 2);
     run = run_tool(tmp, {"--max-glibc", "2.30", FIXTURE_DL, (tmp.path / "no/such/folder/out.so").string()});
