@@ -67,7 +67,10 @@ rm -f "$play_dir/.link-test"
 # from trying. TWINFALL_CLASSIC_SDL keeps
 # the game's launcher from putting an SDL2-based SDL 1.2 of the system,
 # should there be one, before the port's own on the library path.
+# TWINFALL_CONTROLS has the launcher's default settings name the pad's
+# buttons in the game's texts, as the game folder's images do.
 SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT=0x0000/0x0000 SDL_JOYSTICK_DISABLE_UDEV=1 TWINFALL_CLASSIC_SDL=1 \
+  TWINFALL_CONTROLS=pad \
   TWINFALL_DATA="$GAMEDIR" TWINFALL_GAME="$GAMEDIR/twinfall.${DEVICE_ARCH}" \
   TWINFALL_PLAY_DIR="$play_dir" "$GAMEDIR/twinfall"
 

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 
@@ -38,7 +40,7 @@ TEST(PortLayout, NamesAndFilesFollowThePortsRepository)
         if (entry.path().extension() == ".sh")
             launchers.push_back(file);
     }
-    for (const char* required : {"port.json", "README.md", "gameinfo.xml", "screenshot.png"})
+    for (const char* required : {"port.json", "README.md", "gameinfo.xml", "screenshot.png", "cover.png"})
         EXPECT_EQ(top.count(required), 1u) << required << " is missing";
     EXPECT_TRUE(fs::is_directory(dir / name)) << "the game folder is named as the port";
     ASSERT_EQ(launchers.size(), 1u) << "exactly one launcher";
@@ -85,13 +87,37 @@ TEST(PortLayout, ManifestNamesThePortItsItemsAndItsAttributes)
         EXPECT_EQ(kGenres.count(genre), 1u) << genre;
     EXPECT_EQ(lines(manifest(".attr.arch[]")), (std::vector<std::string>{"aarch64", "armhf"}));
     EXPECT_EQ(manifest(".attr.rtr"), "true");
-    EXPECT_EQ(manifest(".attr.image | type"), "object");
+    // The store's pictures, as the release tooling lists them.
+    EXPECT_EQ(manifest(".attr.image.screenshot"), "screenshot.png");
+    EXPECT_EQ(lines(manifest(".attr.image.covers[]")), std::vector<std::string>{"cover.png"});
+    for (const std::string& picture : {manifest(".attr.image.screenshot"), manifest(".attr.image.covers[0]")})
+        EXPECT_TRUE(fs::is_regular_file(dir / picture)) << picture;
     EXPECT_TRUE(std::regex_match(manifest(".attr.min_glibc"), std::regex("2\\.[0-9]+")));
 }
 
-// gameinfo.xml: the firmware's menu entry names the launcher, and its picture
-// lies in the game folder once the zip is unpacked (the release tooling puts
-// the screenshot there).
+// What the store and the firmware's menu say about the game names its aids:
+// undo, the hint, show me, the menu and the records.
+TEST(PortLayout, DescriptionsNameTheAids)
+{
+    const std::string xml = read_file(port_dir() / "gameinfo.xml");
+    std::smatch desc;
+    ASSERT_TRUE(std::regex_search(xml, desc, std::regex("<desc>([^<]+)</desc>"))) << xml;
+    const struct {
+        const char* where;
+        std::string text;
+    } texts[] = {{"port.json", manifest(".attr.desc")}, {"gameinfo.xml", desc[1].str()},
+                 {"README.md", read_file(port_dir() / "README.md")}};
+    for (const auto& t : texts)
+        for (const char* aid : {"undo", "hint", "show me", "menu", "record"}) {
+            std::string lower = t.text;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            EXPECT_NE(lower.find(aid), std::string::npos) << t.where << " does not say " << aid;
+        }
+}
+
+// gameinfo.xml: the firmware's menu entry names the launcher, and its picture,
+// the cover, lies in the game folder once the zip is unpacked (the release
+// tooling puts the screenshot and the cover there).
 TEST(PortLayout, GameInfoNamesTheLauncherAndAPictureInTheGameFolder)
 {
     const std::string xml = read_file(port_dir() / "gameinfo.xml");
@@ -100,24 +126,30 @@ TEST(PortLayout, GameInfoNamesTheLauncherAndAPictureInTheGameFolder)
     EXPECT_TRUE(fs::is_regular_file(port_dir() / path[1].str())) << path[1];
     EXPECT_EQ(path[1].str(), "Twinfall.sh");
     ASSERT_TRUE(std::regex_search(xml, image, std::regex("<image>\\./twinfall/([^<]+)</image>"))) << xml;
+    EXPECT_EQ(image[1].str(), "cover.png");
     EXPECT_TRUE(fs::is_regular_file(port_dir() / image[1].str())) << image[1];
     ASSERT_TRUE(std::regex_search(xml, name, std::regex("<name>([^<]+)</name>"))) << xml;
     EXPECT_EQ(name[1].str(), manifest(".attr.title"));
 }
 
-TEST(PortLayout, ScreenshotIsFourToThreeAndAtLeast640x480)
+// The screenshot and the cover: PNG files, 4:3, at least 640x480 (the
+// screenshot's rule; the cover follows it).
+TEST(PortLayout, ScreenshotAndCoverAreFourToThreeAndAtLeast640x480)
 {
-    std::string png = read_file(port_dir() / "screenshot.png");
-    ASSERT_GE(png.size(), 24u);
-    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    auto number = [&](size_t at) {
-        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
-               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
-    };
-    unsigned width = number(16), height = number(20);
-    EXPECT_EQ(width * 3, height * 4) << width << "x" << height;
-    EXPECT_GE(width, 640u);
-    EXPECT_GE(height, 480u);
+    for (const char* file : {"screenshot.png", "cover.png"}) {
+        SCOPED_TRACE(file);
+        std::string png = read_file(port_dir() / file);
+        ASSERT_GE(png.size(), 24u);
+        ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        auto number = [&](size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+        };
+        unsigned width = number(16), height = number(20);
+        EXPECT_EQ(width * 3, height * 4) << width << "x" << height;
+        EXPECT_GE(width, 640u);
+        EXPECT_GE(height, 480u);
+    }
 }
 
 // Each shipped ELF file: its machine, and the GLIBC versions it needs.
@@ -237,8 +269,9 @@ TEST(PortElf, VersionsCompareAsNumbers)
 }
 
 // The zip: the launcher and the game folder at the top, the port manager's
-// files (port.json, README.md, gameinfo.xml, the screenshot) inside the game
-// folder, every file as in the port's folder, the programs executable.
+// files (port.json, README.md, gameinfo.xml, the screenshot, the cover)
+// inside the game folder, every file as in the port's folder, the programs
+// executable.
 TEST(PortZip, HoldsTheLauncherAndTheGameFolderWithThePortFiles)
 {
     const fs::path dir = port_dir();
@@ -253,7 +286,7 @@ TEST(PortZip, HoldsTheLauncherAndTheGameFolderWithThePortFiles)
     TempDir tmp("port-zip");
     ASSERT_EQ(output_of("unzip -q " + quoted(zip_file()) + " -d " + quoted(tmp.path)), "");
     Snapshot want = snapshot(dir / "twinfall");
-    for (const char* file : {"port.json", "README.md", "gameinfo.xml", "screenshot.png"})
+    for (const char* file : {"port.json", "README.md", "gameinfo.xml", "screenshot.png", "cover.png"})
         want.emplace_back(file, read_file(dir / file));
     std::sort(want.begin(), want.end());
     EXPECT_EQ(differences(want, snapshot(tmp.path / "twinfall")), "") << "the game folder differs from the port's";

@@ -11,9 +11,11 @@
 // The device's system, its C library and SDL 2 included, is a sysroot: the
 // architecture's Debian 12 one of its cross build (build-ARCH/sysroot) or the
 // Debian 11 one the port's game is linked against (build-port/sysroot-ARCH).
-// The game must load the port's own SDL 1.2, show the first board, win stage
-// 0, save under the port's conf/ and end with its own exit status, and
-// nothing outside the game folder may change.
+// The game must load the port's own SDL 1.2, show the first board in the
+// port's images with the display on (the launcher's default settings), the
+// port's screenshot and cover being its first frames, win stage 0, save under
+// the port's conf/ and end with its own exit status, and nothing outside the
+// game folder may change.
 //
 // This machine has no binfmt_misc to start an ARM program, so in the
 // unpacked copy twinfall.ARCH is a script that writes down its environment
@@ -35,6 +37,7 @@
 #include "autoplay.h"
 #include "emulator.h"
 #include "fixtures.h"
+#include "hud_layout.h"
 #include "pictures.h"
 #include "port_files.h"
 
@@ -134,6 +137,24 @@ struct Device {
     friend void PrintTo(const Device& device, std::ostream* out) { *out << device.name(); }
 };
 
+// A frame of the port's game: outside the display's rectangle (top right)
+// it is `board`, the game's own picture; inside, the display covers it.
+void expect_board_with_display(const fs::path& frame, Picture board)
+{
+    SCOPED_TRACE(frame.filename().string());
+    const Picture got = load_bmp(frame);
+    ASSERT_EQ(got.w, board.w);
+    ASSERT_EQ(got.h, board.h);
+    int covered = 0;
+    for (int y = HUD_Y; y < HUD_Y + HUD_H; y++)
+        for (int x = HUD_X; x < HUD_X + HUD_W; x++) {
+            covered += got.at(x, y) != board.at(x, y);
+            board.px[y * board.w + x] = got.at(x, y);
+        }
+    EXPECT_EQ(compare(got, board), "");
+    EXPECT_GT(covered, 100) << "no display in the picture";
+}
+
 class PortPlay : public ::testing::TestWithParam<Device> {};
 
 TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderConf)
@@ -159,14 +180,11 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     write_file(device.tmp.path / "stage0.buttons", solution);
     const auto outside_before = snapshot(device.root, "roms/ports/twinfall");
     const auto game_files_before = snapshot(device.gamedir);
-    // The frames are compared with the game's own pictures: the display the
-    // launcher's default settings switch on stays off here (tests/hud).
-    write_file(device.gamedir / "conf/twinfall/twinfall.ini", "hud = off\n");
 
     RunOptions options;
     options.dir = device.tmp.path / "start";
     fs::create_directories(options.dir);
-    options.script = "play " + (device.tmp.path / "stage0.buttons").string() + "\nquit\n";
+    options.script = "flip 1 title.bmp\nplay " + (device.tmp.path / "stage0.buttons").string() + "\nquit\n";
     options.host_command = {"/bin/bash", (device.ports / "Twinfall.sh").string()};
     options.env = {"LD_PRELOAD=", "TWINFALL_GAME=", "TWINFALL_DATA=", "TWINFALL_PLAY_DIR=", "XDG_DATA_HOME=",
                    "HOME=" + (device.root / "home").string(), path};
@@ -179,18 +197,34 @@ TEST_P(PortPlay, LauncherStartsTheGameWithThePortsSdlWinsStageZeroAndSavesUnderC
     ASSERT_TRUE(lib != nullptr && lib->words.size() == 2) << run.summary();
     EXPECT_TRUE(fs::equivalent(emulator::host_path(lib->words[1]), device.gamedir / ("libs." + arch) / "libSDL-1.2.so.0"))
         << lib->text;
-    // The first board, then stage 0 won from the stage kit's solution.
-    expect_stages_played(run, stage_layouts(device.gamedir / "stage/classic.ini"),
-                         load_images(device.gamedir / "data"), 0, 0, "0 2 0 0");
+    // The first board, then stage 0 won from the stage kit's solution, as
+    // the port shows them: in the game folder's images (the pad's names) and
+    // with the display that the launcher's default settings switch on
+    // (tests/hud checks what it reads).
+    const std::vector<Cells> layouts = stage_layouts(device.gamedir / "stage/classic.ini");
+    const Images images = load_images(device.gamedir / "data");
+    EXPECT_EQ(saved(run, "stage 0"), "0 0 2 0 0");
+    EXPECT_EQ(saved(run, "end"), "1 0 2 0 0");
+    expect_board_with_display(run.out_dir / "stage00.bmp", board_picture(images, layouts[0], 128, 96));
+    expect_board_with_display(run.out_dir / "end.bmp", board_picture(images, layouts[1], 128, 128));
     EXPECT_NE(run.find("end "), nullptr) << run.summary();
     // The game ended as it always does, through exit(1), and did not crash
     // on its way out.
     EXPECT_EQ(read_file(device.record / "game.status"), "1\n") << run.summary();
-    // The port's screenshot is that first board, twice its size, pixel for
-    // pixel (ImageMagick counts the pixels that differ).
-    EXPECT_EQ(output_of("convert " + quoted(run.out_dir / "stage00.bmp") + " -scale 200% png:- | compare -metric AE " +
-                        quoted(port_dir() / "screenshot.png") + " - null: 2>&1"),
-              "0");
+    // The port's screenshot is that first board and its cover the title
+    // before it, each twice its size, pixel for pixel (ImageMagick counts
+    // the pixels that differ).
+    for (const auto& [frame, picture] : {std::pair<const char*, const char*>{"stage00.bmp", "screenshot.png"},
+                                         {"title.bmp", "cover.png"}}) {
+        EXPECT_EQ(output_of("convert " + quoted(run.out_dir / frame) + " -scale 200% png:- | compare -metric AE " +
+                            quoted(port_dir() / picture) + " - null: 2>&1"),
+                  "0")
+            << picture;
+    }
+    // The launcher's default settings, with the pad's names for the texts.
+    const std::string settings = read_file(device.gamedir / "conf/twinfall/twinfall.ini");
+    for (const char* line : {"\nhud = on\n", "\ncontrols = pad\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
 
     // The save is in the port's conf/; the shipped default stays as it was.
     EXPECT_EQ(read_file(device.gamedir / "conf/twinfall/data/save.sav"), std::string("\1\0\2\0\0", 5));
