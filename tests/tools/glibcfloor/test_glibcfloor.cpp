@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "emulator.h"
@@ -158,7 +159,8 @@ TEST(GlibcFloor, LowersDlopenDlsymAndDlcloseToTheFirstVersion)
     EXPECT_EQ(undefined_symbols(out), symbols);
     // The section header and DT_VERNEEDNUM agree with the table readelf read.
     std::string dynamic = output_of("readelf -d " + quoted(out.string()));
-    EXPECT_NE(dynamic.find("(VERNEEDNUM)         " + std::to_string(want.size())), std::string::npos) << dynamic;
+    EXPECT_TRUE(std::regex_search(dynamic, std::regex("\\(VERNEEDNUM\\) +" + std::to_string(want.size()) + "\n")))
+        << dynamic;
     EXPECT_EQ(output_of("readelf --version-info --wide " + quoted(out.string()) + " 2>&1 >/dev/null"), "");
 }
 
