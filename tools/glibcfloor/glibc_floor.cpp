@@ -86,6 +86,7 @@ struct Aux {
     Elf32_Word name_offset;
     std::string name;
     std::vector<size_t> symbols;  // indexes into .dynsym
+    bool drop = false;            // to be taken out of the table
 };
 // One needed file (an Elfxx_Verneed) and the versions asked of it.
 struct Need {
@@ -228,7 +229,7 @@ Outcome lower_as(Bytes& elf, const std::string& ceiling)
             if (aux_at > verneed.sh_size || verneed.sh_size - aux_at < sizeof aux ||
                 !get(elf, verneed.sh_offset + aux_at, aux))
                 return refuse("a needed version lies outside .gnu.version_r");
-            Aux entry{aux.vna_hash, aux.vna_flags, aux.vna_other, aux.vna_name, "", {}};
+            Aux entry{aux.vna_hash, aux.vna_flags, aux.vna_other, aux.vna_name, "", {}, false};
             if (!text(aux.vna_name, entry.name))
                 return refuse("a needed version's name lies outside the string table");
             if (aux.vna_other < 2)
@@ -323,10 +324,10 @@ Outcome lower_as(Bytes& elf, const std::string& ceiling)
                 put(elf, versym.sh_offset + i * sizeof version, Elf32_Half((version & 0x8000) | base->index));
                 outcome.lowered.push_back(names[i] + ": " + aux->name + " -> " + base->name);
             }
-            aux->name.clear();  // marks it for removal
+            aux->drop = true;
         }
         for (Need& need : needs)
-            need.auxes.erase(std::remove_if(need.auxes.begin(), need.auxes.end(), [](const Aux& aux) { return aux.name.empty(); }),
+            need.auxes.erase(std::remove_if(need.auxes.begin(), need.auxes.end(), [](const Aux& aux) { return aux.drop; }),
                              need.auxes.end());
         needs.erase(std::remove_if(needs.begin(), needs.end(), [](const Need& need) { return need.auxes.empty(); }),
                     needs.end());
