@@ -357,6 +357,9 @@ Outcome lower_as(Bytes& elf, const std::string& ceiling)
                 put(table, table.size() - sizeof entry, entry);
             }
         }
+        // Entries that shared bytes (a broken table) could need more room.
+        if (table.size() > verneed.sh_size)
+            return refuse(".gnu.version_r's entries overlap");
         std::fill(elf.begin() + verneed.sh_offset, elf.begin() + verneed.sh_offset + verneed.sh_size, 0);
         std::copy(table.begin(), table.end(), elf.begin() + verneed.sh_offset);
         Shdr changed = verneed;
