@@ -8,6 +8,7 @@
 #include "../game/outside.h"
 #include "../platform/caption.h"
 #include "../platform/input.h"
+#include "../platform/pointer.h"
 #include "history.h"
 #include "records.h"
 #include "settings.h"
@@ -35,6 +36,7 @@ void start_aids()
     load_records();
     aids.hud_on = settings.hud && hud_load();
     aids.stage = game.current_stage;
+    pointer_enable(settings.pointer);
 }
 
 /* The pushes of the attempt: those at the latest rest and those since (a

@@ -51,6 +51,7 @@ static int read_setting(const char* text, long from, long to, int line, Settings
         { "hud", &Settings::hud },
         { "stuck", &Settings::stuck },
         { "records", &Settings::records },
+        { "pointer", &Settings::pointer },
     };
     for (unsigned i = 0; i < sizeof SWITCHES / sizeof SWITCHES[0]; i++) {
         if (!is_word(text, key_from, key_to, SWITCHES[i].key))
@@ -99,6 +100,7 @@ void load_settings()
     settings.hud = 0;
     settings.stuck = 0;
     settings.records = 0;
+    settings.pointer = 0;
     FILE* fp = open_data_file(SETTINGS_FILE, "r");
     if (fp == NULL)
         return;

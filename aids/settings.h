@@ -7,6 +7,9 @@
  *   records = on | off  keep the best results in "records.txt" (default
  *                       off: without a settings file the game writes
  *                       nothing but its save)
+ *   pointer = on | off  play with the mouse or a finger
+ *                       (platform/pointer.h; default off: mouse events
+ *                       reach the game, which ignores them)
  *
  * A missing file leaves every default. An unknown key, a bad value or a
  * line without "=" gets one line on stderr and is ignored. */
@@ -19,6 +22,7 @@ struct Settings {
     int hud;
     int stuck;
     int records;
+    int pointer;
 };
 
 extern Settings settings;

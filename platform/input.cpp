@@ -1,10 +1,12 @@
-/* Keyboard to joystick-button translation for desktop play. */
+/* Keyboard to joystick-button translation for desktop play, and the
+ * pointer's buttons after them. */
 #include "input.h"
 
 #include <pthread.h>
 #include <signal.h>
 
 #include "../game/twinfall.h"
+#include "pointer.h"
 
 struct KeyButton {
     SDLKey key;
@@ -68,7 +70,7 @@ static int poll_with_quit_signals_held(SDL_Event* event)
 }
 
 /* One event as SDL delivers it, keys turned into buttons. */
-int poll_player_event(SDL_Event* event)
+static int poll_translated(SDL_Event* event)
 {
     if (!poll_with_quit_signals_held(event))
         return 0;
@@ -95,4 +97,16 @@ int poll_player_event(SDL_Event* event)
     event->jbutton.button = (Uint8)button;
     event->jbutton.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     return 1;
+}
+
+/* The player's events: keys turned into buttons, the mouse's turned into
+ * buttons by the pointer (when it is on), and then the buttons the pointer
+ * feeds itself. */
+int poll_player_event(SDL_Event* event)
+{
+    while (poll_translated(event)) {
+        if (pointer_take(event) != POINTER_TAKEN)
+            return 1;
+    }
+    return pointer_next(event);
 }

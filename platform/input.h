@@ -16,9 +16,10 @@ enum {
 };
 
 /* SDL_PollEvent with mapped keys turned into joystick button events of
- * joystick 0, and Escape into a quit request. Everything else (a real
- * joystick included) passes unchanged. The aids take their events from here
- * (poll_event in game/outside.h). */
+ * joystick 0, and Escape into a quit request; with pointer play on, mouse
+ * events taken by the pointer and the buttons it feeds (pointer.h).
+ * Everything else (a real joystick included) passes unchanged. The aids
+ * take their events from here (poll_event in game/outside.h). */
 int poll_player_event(SDL_Event* event);
 
 /* The button number of a key, or -1 when the key has none. */

@@ -42,19 +42,21 @@ TEST(Settings, LinesTakenOrIgnoredWithOneMessageEach)
     }
 }
 
-// The switches of the warning and the records read as the display's does,
-// each on its own; a missing file or key leaves them off.
-TEST(Settings, StuckAndRecordsSwitches)
+// The switches of the warning, the records and the pointer read as the
+// display's does, each on its own; a missing file or key leaves them off.
+TEST(Settings, StuckRecordsAndPointerSwitches)
 {
     const struct {
         const char* what;
         std::string text;
-        int hud, stuck, records, ignored;
+        int hud, stuck, records, pointer, ignored;
     } cases[] = {
-        {"the launcher's lines", "hud = on\nrecords = on\nstuck = on\n", 1, 1, 1, 0},
-        {"only the warning", "stuck=on\n", 0, 1, 0, 0},
-        {"records on, then off", "records = on\nrecords = off\n", 0, 0, 0, 0},
-        {"a bad value keeps what was", "records = on\nrecords = maybe\nstuck = 1\n", 0, 0, 1, 2},
+        {"the launcher's lines", "hud = on\nrecords = on\nstuck = on\npointer = on\n", 1, 1, 1, 1, 0},
+        {"only the warning", "stuck=on\n", 0, 1, 0, 0, 0},
+        {"only the pointer", " pointer\t=  on # the mouse\n", 0, 0, 0, 1, 0},
+        {"records on, then off", "records = on\nrecords = off\n", 0, 0, 0, 0, 0},
+        {"a bad value keeps what was", "records = on\nrecords = maybe\nstuck = 1\n", 0, 0, 1, 0, 2},
+        {"the pointer's bad value", "pointer = yes\n", 0, 0, 0, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,16 +67,21 @@ TEST(Settings, StuckAndRecordsSwitches)
         EXPECT_EQ(into.hud, c.hud);
         EXPECT_EQ(into.stuck, c.stuck);
         EXPECT_EQ(into.records, c.records);
+        EXPECT_EQ(into.pointer, c.pointer);
         if (c.ignored == 2) {
             EXPECT_NE(said.find("records is \"on\" or \"off\", not \"maybe\""), std::string::npos) << said;
             EXPECT_NE(said.find("stuck is \"on\" or \"off\", not \"1\""), std::string::npos) << said;
         }
+        if (c.pointer == 0 && c.ignored == 1) {
+            EXPECT_NE(said.find("pointer is \"on\" or \"off\", not \"yes\""), std::string::npos) << said;
+        }
     }
     testscreen::WorkDir dir;
-    settings.stuck = settings.records = 1;
+    settings.stuck = settings.records = settings.pointer = 1;
     load_settings();
     EXPECT_EQ(settings.stuck, 0) << "no file";
     EXPECT_EQ(settings.records, 0) << "no file";
+    EXPECT_EQ(settings.pointer, 0) << "no file";
 }
 
 // At start-up: no file leaves the display off, a file turns it on, and a

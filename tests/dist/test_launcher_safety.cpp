@@ -298,7 +298,9 @@ TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
             settings_lines.push_back(line);
     }
     EXPECT_TRUE(says_comment) << written;
-    EXPECT_EQ(settings_lines, (std::vector<std::string>{"hud = on", "records = on", "stuck = on"})) << written;
+    EXPECT_EQ(settings_lines,
+              (std::vector<std::string>{"hud = on", "records = on", "stuck = on", "pointer = on"}))
+        << written;
     EXPECT_NE(written.find("# The display in the picture: stage, pushes, best and par; on or off."), std::string::npos)
         << written;
 
@@ -336,10 +338,10 @@ TEST_P(LauncherSafety, TheSettingsDefaultNamesTheControlsWhenAsked)
         std::vector<std::string> lines;
         const char* said;
     } cases[] = {
-        {"pad", {"hud = on", "records = on", "stuck = on", "controls = pad"}, ""},
-        {"keyboard", {"hud = on", "records = on", "stuck = on", "controls = keyboard"}, ""},
-        {"", {"hud = on", "records = on", "stuck = on"}, ""},
-        {"joystick", {"hud = on", "records = on", "stuck = on"},
+        {"pad", {"hud = on", "records = on", "stuck = on", "pointer = on", "controls = pad"}, ""},
+        {"keyboard", {"hud = on", "records = on", "stuck = on", "pointer = on", "controls = keyboard"}, ""},
+        {"", {"hud = on", "records = on", "stuck = on", "pointer = on"}, ""},
+        {"joystick", {"hud = on", "records = on", "stuck = on", "pointer = on"},
          "twinfall: TWINFALL_CONTROLS is neither keyboard nor pad (joystick); ignored\n"},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,8 @@
 // LD_PRELOAD library for end-to-end runs of the unchanged game binary.
 //
 // In the game's main thread it replaces
-//   SDL_PollEvent     feeds the script's button events (script.h), else polls
+//   SDL_PollEvent     feeds the script's button and mouse events (script.h),
+//                     else polls
 //   SDL_Delay         a virtual clock: adds up the requested milliseconds
 //                     (with TWINFALL_E2E_REAL_TIME set it also really waits,
 //                     for the benchmarks)
@@ -12,7 +13,8 @@
 //                     "pause fds=N timeout=MS" where a run of pauses begins
 //                     and "woke fds=N" when a descriptor ended one; ends at
 //                     once while the script has a step for the next poll,
-//                     and really sleeps otherwise (up to the end of a rest)
+//                     and really sleeps otherwise (up to the end of a rest);
+//                     ends a "still" step
 // and, in any thread, records the exit hook's
 //   chdir, execl      the menu program is not started: execl fails like a
 //                     missing program, so the game ends with its own status.
@@ -76,6 +78,7 @@ struct Recorder {
     bool pausing = false;     // since the last delay, flip or event
     double rest_until = 0;    // real time at which a rest step ends
     double rest_cpu = 0;      // processor time at its start
+    int mouse_x = 0, mouse_y = 0;  // where the scripted mouse is
 };
 
 Recorder rec;
@@ -181,6 +184,32 @@ bool run_steps(Hook hook, SDL_Event* event, SDL_Surface* flipped, bool quiet_sin
         case StepKind::Quit:
             std::memset(event, 0, sizeof *event);
             event->type = SDL_QUIT;
+            finish_step();
+            return true;
+        case StepKind::MouseDown:
+        case StepKind::MouseUp:
+            std::memset(event, 0, sizeof *event);
+            event->type = step.kind == StepKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event->button.which = 0;
+            event->button.button = static_cast<Uint8>(step.button);
+            event->button.state = step.kind == StepKind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            event->button.x = static_cast<Uint16>(step.x);
+            event->button.y = static_cast<Uint16>(step.y);
+            rec.mouse_x = step.x;
+            rec.mouse_y = step.y;
+            finish_step();
+            return true;
+        case StepKind::MouseMove:
+            std::memset(event, 0, sizeof *event);
+            event->type = SDL_MOUSEMOTION;
+            event->motion.which = 0;
+            event->motion.state = SDL_BUTTON(step.button);
+            event->motion.x = static_cast<Uint16>(step.x);
+            event->motion.y = static_cast<Uint16>(step.y);
+            event->motion.xrel = static_cast<Sint16>(step.x - rec.mouse_x);
+            event->motion.yrel = static_cast<Sint16>(step.y - rec.mouse_y);
+            rec.mouse_x = step.x;
+            rec.mouse_y = step.y;
             finish_step();
             return true;
         case StepKind::Wait:
@@ -327,6 +356,10 @@ int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, cons
     timespec capped{};
     if (rec.pc < rec.steps.size()) {
         const Step& step = rec.steps[rec.pc];
+        if (step.kind == StepKind::Still) {
+            finish_step();
+            return 0;
+        }
         if (step.kind != StepKind::Rest && step.kind != StepKind::Flip)
             return 0;  // the script has the next event ready: no need to sleep
         if (step.kind == StepKind::Rest) {
