@@ -1,6 +1,7 @@
 // The launcher under stress and misuse, under dash, busybox sh and bash in
 // POSIX mode: a full disk, a save cut short, two launchers at once, a second
-// game on a play folder in use, relative or odd paths, the settings default.
+// game on a play folder in use, relative or odd paths, the settings default
+// and the controls' names in it.
 #include <sys/mount.h>
 
 #include <algorithm>
@@ -315,6 +316,46 @@ TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(read_file(settings), "hud = off\n");
     EXPECT_EQ(names_starting(play, "twinfall.ini"), std::vector<std::string>{"twinfall.ini"});
+}
+
+// TWINFALL_CONTROLS adds the controls' names to the default (the handheld
+// port asks for the pad's); without it the default is as above, and a value
+// the launcher does not know is reported and left out. A file already there
+// is never changed by it.
+TEST_P(LauncherSafety, TheSettingsDefaultNamesTheControlsWhenAsked)
+{
+    const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
+    auto settings_lines = [&]() {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file(settings));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#')
+                lines.push_back(line);
+        return lines;
+    };
+    const struct {
+        const char* value;
+        std::vector<std::string> lines;
+        const char* said;
+    } cases[] = {
+        {"pad", {"hud = on", "records = on", "stuck = on", "pointer = on", "controls = pad"}, ""},
+        {"keyboard", {"hud = on", "records = on", "stuck = on", "pointer = on", "controls = keyboard"}, ""},
+        {"", {"hud = on", "records = on", "stuck = on", "pointer = on"}, ""},
+        {"joystick", {"hud = on", "records = on", "stuck = on", "pointer = on"},
+         "twinfall: TWINFALL_CONTROLS is neither keyboard nor pad (joystick); ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        fs::remove(settings);
+        Outcome r = launch({std::string("TWINFALL_CONTROLS=") + c.value});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(settings_lines(), c.lines) << read_file(settings);
+    }
+    const std::string written = read_file(settings);
+    Outcome r = launch({"TWINFALL_CONTROLS=pad"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(settings), written);
 }
 
 // A link the player made to stages or an image of their own stays as it is;
