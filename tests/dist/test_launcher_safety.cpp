@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -151,14 +152,15 @@ TEST_P(LauncherSafety, AShortSaveIsCompletedFromTheDefault)
 // folder linked to the other installation (so every link is made afresh) or
 // on none at all: the shipped files never change, one of the two may be
 // refused because the other's game holds the folder, and the folder ends
-// whole.
+// whole. 20 rounds in the label dist; TWINFALL_RACE_ROUNDS asks for more
+// (the label full runs 200).
 TEST_P(LauncherSafety, TwoLaunchersAtOnceNeverWriteIntoTheShippedFiles)
 {
     const fs::path other = tmp.path / "other files", play = home / ".local/share/twinfall";
     make_game_files(other);
     const std::string before = listing(files), other_before = listing(other);
     const fs::path driver = tmp.path / "driver.sh", errors = tmp.path / "errors";
-    // A game that ends at once, as the game does (status 1), keeps the 400
+    // A game that ends at once, as the game does (status 1), keeps the
     // starts short.
     const fs::path quick_game = "/bin/false";
     ASSERT_TRUE(fs::exists(quick_game));
@@ -180,7 +182,8 @@ TEST_P(LauncherSafety, TwoLaunchersAtOnceNeverWriteIntoTheShippedFiles)
                "  i=$((i + 1))\n"
                "done\n");
     std::vector<std::string> command = shell;
-    command.insert(command.end(), {driver.string(), "200"});
+    const char* rounds = std::getenv("TWINFALL_RACE_ROUNDS");
+    command.insert(command.end(), {driver.string(), rounds != nullptr ? rounds : "20"});
     command.insert(command.end(), shell.begin(), shell.end());
     command.push_back(launcher_source().string());
     std::vector<std::string> env = environment_without({"HOME=", "XDG_", "TWINFALL_", "LD_LIBRARY_PATH=", "SDL"});
