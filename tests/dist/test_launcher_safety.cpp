@@ -1,10 +1,12 @@
 // The launcher under stress and misuse, under dash, busybox sh and bash in
 // POSIX mode: a full disk, a save cut short, two launchers at once, a second
-// game on a play folder in use, relative or odd paths, the settings default.
+// game on a play folder in use, relative or odd paths, the settings default
+// and the controls' names in it.
 #include <sys/mount.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -150,14 +152,15 @@ TEST_P(LauncherSafety, AShortSaveIsCompletedFromTheDefault)
 // folder linked to the other installation (so every link is made afresh) or
 // on none at all: the shipped files never change, one of the two may be
 // refused because the other's game holds the folder, and the folder ends
-// whole.
+// whole. 20 rounds in the label dist; TWINFALL_RACE_ROUNDS asks for more
+// (the label full runs 200).
 TEST_P(LauncherSafety, TwoLaunchersAtOnceNeverWriteIntoTheShippedFiles)
 {
     const fs::path other = tmp.path / "other files", play = home / ".local/share/twinfall";
     make_game_files(other);
     const std::string before = listing(files), other_before = listing(other);
     const fs::path driver = tmp.path / "driver.sh", errors = tmp.path / "errors";
-    // A game that ends at once, as the game does (status 1), keeps the 400
+    // A game that ends at once, as the game does (status 1), keeps the
     // starts short.
     const fs::path quick_game = "/bin/false";
     ASSERT_TRUE(fs::exists(quick_game));
@@ -179,7 +182,8 @@ TEST_P(LauncherSafety, TwoLaunchersAtOnceNeverWriteIntoTheShippedFiles)
                "  i=$((i + 1))\n"
                "done\n");
     std::vector<std::string> command = shell;
-    command.insert(command.end(), {driver.string(), "200"});
+    const char* rounds = std::getenv("TWINFALL_RACE_ROUNDS");
+    command.insert(command.end(), {driver.string(), rounds != nullptr ? rounds : "20"});
     command.insert(command.end(), shell.begin(), shell.end());
     command.push_back(launcher_source().string());
     std::vector<std::string> env = environment_without({"HOME=", "XDG_", "TWINFALL_", "LD_LIBRARY_PATH=", "SDL"});
@@ -365,6 +369,59 @@ TEST_P(LauncherSafety, AnEarlierSettingsFileGetsTheNewSwitches)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(read_file(tmp.path / "elsewhere.ini"), "hud = on\n");
     EXPECT_TRUE(fs::is_symlink(settings));
+}
+
+// TWINFALL_CONTROLS names the controls in the default (the handheld port
+// asks for the pad's); without it the default names the keyboard's, and a
+// value the launcher does not know is reported and left out. A file that
+// already names them is never changed by it; one that does not gets the
+// asked names with the other switches added since.
+TEST_P(LauncherSafety, TheSettingsDefaultNamesTheControlsWhenAsked)
+{
+    const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
+    auto settings_lines = [&]() {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file(settings));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#')
+                lines.push_back(line);
+        return lines;
+    };
+    // The default's lines with the controls named `controls`.
+    auto with = [](const std::string& controls) {
+        std::vector<std::string> lines = {"hud = on", "records = on", "stuck = on"};
+        for (const std::string& line : LATER_DEFAULTS)
+            lines.push_back(line == "controls = keyboard" ? "controls = " + controls : line);
+        return lines;
+    };
+    const struct {
+        const char* value;
+        std::vector<std::string> lines;
+        const char* said;
+    } cases[] = {
+        {"pad", with("pad"), ""},
+        {"keyboard", with("keyboard"), ""},
+        {"", with("keyboard"), ""},
+        {"joystick", with("keyboard"), "twinfall: TWINFALL_CONTROLS is neither keyboard nor pad (joystick); ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        fs::remove(settings);
+        Outcome r = launch({std::string("TWINFALL_CONTROLS=") + c.value});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(settings_lines(), c.lines) << read_file(settings);
+    }
+    const std::string written = read_file(settings);
+    Outcome r = launch({"TWINFALL_CONTROLS=pad"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(settings), written);
+    write_file(settings, "hud = on\n");
+    r = launch({"TWINFALL_CONTROLS=pad"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::vector<std::string> added = with("pad");
+    added.erase(added.begin() + 1, added.begin() + 3);  // records and stuck are the file's to have
+    EXPECT_EQ(settings_lines(), added) << read_file(settings);
 }
 
 // A link the player made to stages or an image of their own stays as it is;
