@@ -11,10 +11,10 @@ extern "C" void twinfall_wait_for_input(int max_ms);
 
 /* Keys, the mouse and touches are the only input the page delivers (a
  * gamepad's buttons and the on-screen buttons come as keys too); the second
- * is only a safety net. */
+ * is only a safety net. An aid's timer (wake_by) ends the pause sooner. */
 static const int LONG_PAUSE_MS = 1000;
 
 void idle_pause()
 {
-    twinfall_wait_for_input(LONG_PAUSE_MS);
+    twinfall_wait_for_input(pause_limit(LONG_PAUSE_MS));
 }

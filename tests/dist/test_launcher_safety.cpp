@@ -279,8 +279,22 @@ TEST_P(LauncherSafety, RelativePlaceVariablesAreIgnoredOrRefused)
     EXPECT_FALSE(fs::exists(tmp.path / "pl\nay"));
 }
 
-// The first run writes a commented default; the player's own settings are
-// never replaced, nor a file of theirs in the way.
+// The settings lines of a file: neither blank nor a comment.
+std::vector<std::string> setting_lines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') found.push_back(line);
+    return found;
+}
+
+const std::vector<std::string> LATER_DEFAULTS = {"pointer = on", "menu = on",   "question = on",
+                                                 "win_word = on", "hold = keep", "repeat = on",
+                                                 "controls = keyboard", "key_help = on"};
+
+// The first run writes a commented default with every switch on; the
+// player's own settings are never replaced, nor a file of theirs in the way.
 TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
 {
     const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
@@ -288,43 +302,80 @@ TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string written = read_file(settings);
-    // Every line a comment, blank, or the one setting.
-    std::istringstream in(written);
-    std::vector<std::string> settings_lines;
-    bool says_comment = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty())
-            continue;
-        if (line[0] == '#')
-            says_comment = says_comment || line.find("\"#\" starts a comment") != std::string::npos;
-        else
-            settings_lines.push_back(line);
-    }
-    EXPECT_TRUE(says_comment) << written;
-    EXPECT_EQ(settings_lines,
-              (std::vector<std::string>{"hud = on", "records = on", "stuck = on", "pointer = on"}))
-        << written;
+    EXPECT_NE(written.find("\"#\" starts a comment"), std::string::npos) << written;
+    std::vector<std::string> want = {"hud = on", "records = on", "stuck = on"};
+    want.insert(want.end(), LATER_DEFAULTS.begin(), LATER_DEFAULTS.end());
+    EXPECT_EQ(setting_lines(written), want) << written;
     EXPECT_NE(written.find("# The display in the picture: stage, pushes, best and par; on or off."), std::string::npos)
         << written;
 
-    write_file(settings, "hud = off\n");
+    // A file with every key is kept byte for byte, however its lines read.
+    const std::string mine = "hud = off\npointer = off\n# menu = on\nquestion=off\n win_word = off\nhold = drop\n"
+                             "repeat = off\ncontrols = pad\nkey_help = off\n";
+    write_file(settings, mine);
     for (int run = 0; run < 2; run++) {
         r = launch();
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_EQ(read_file(settings), "hud = off\n");
+        EXPECT_EQ(read_file(settings), mine);
     }
     // Not even when the save is made afresh.
     fs::remove(play / "data/save.sav");
     r = launch();
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(read_file(settings), "hud = off\n");
+    EXPECT_EQ(read_file(settings), mine);
     EXPECT_EQ(names_starting(play, "twinfall.ini"), std::vector<std::string>{"twinfall.ini"});
 }
 
-// TWINFALL_CONTROLS adds the controls' names to the default (the handheld
-// port asks for the pad's); without it the default is as above, and a value
-// the launcher does not know is reported and left out. A file already there
-// is never changed by it.
+// A file an earlier launcher wrote (or the player's own) gets the switches
+// added since, with their defaults and comments, after every line it has;
+// a key it mentions, even in a comment, is left to it. Once only.
+TEST_P(LauncherSafety, AnEarlierSettingsFileGetsTheNewSwitches)
+{
+    const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
+    const struct {
+        const char* what;
+        std::string mine;
+        std::vector<std::string> added;
+    } cases[] = {
+        {"the first launcher's default", "# old\nhud = on\n\nrecords = on\n\nstuck = on\n", LATER_DEFAULTS},
+        {"no last newline, keys of the player's own", "hud = off\nspeed = 3", LATER_DEFAULTS},
+        {"some mentioned, one in a comment", "menu = off\n#repeat = on\n  controls = touch # tablet\n",
+         {"pointer = on", "question = on", "win_word = on", "hold = keep", "key_help = on"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(settings, c.mine);
+        Outcome r = launch();
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string now = read_file(settings);
+        const std::string kept = c.mine.back() == '\n' ? c.mine : c.mine + "\n";
+        ASSERT_EQ(now.substr(0, kept.size()), kept) << "every line of the player's first, as it was";
+        std::vector<std::string> want = setting_lines(c.mine);
+        want.insert(want.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(setting_lines(now), want) << now;
+        const bool adds_repeat = std::find(c.added.begin(), c.added.end(), "repeat = on") != c.added.end();
+        EXPECT_EQ(now.find("# A held arrow key or direction button repeats") != std::string::npos, adds_repeat)
+            << "each added key with its comment";
+        r = launch();
+        EXPECT_EQ(read_file(settings), now) << "added once";
+        EXPECT_EQ(names_starting(play, "twinfall.ini"), std::vector<std::string>{"twinfall.ini"});
+    }
+    // A link in its place is the player's: left alone.
+    write_file(tmp.path / "elsewhere.ini", "hud = on\n");
+    fs::remove(settings);
+    fs::create_symlink(tmp.path / "elsewhere.ini", settings);
+    Outcome r = launch();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(tmp.path / "elsewhere.ini"), "hud = on\n");
+    EXPECT_TRUE(fs::is_symlink(settings));
+}
+
+// TWINFALL_CONTROLS names the controls in the default (the handheld port
+// asks for the pad's); without it the default names the keyboard's, and a
+// value the launcher does not know is reported and left out. A file that
+// already names them is never changed by it; one that does not gets the
+// asked names with the other switches added since.
 TEST_P(LauncherSafety, TheSettingsDefaultNamesTheControlsWhenAsked)
 {
     const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
@@ -336,16 +387,22 @@ TEST_P(LauncherSafety, TheSettingsDefaultNamesTheControlsWhenAsked)
                 lines.push_back(line);
         return lines;
     };
+    // The default's lines with the controls named `controls`.
+    auto with = [](const std::string& controls) {
+        std::vector<std::string> lines = {"hud = on", "records = on", "stuck = on"};
+        for (const std::string& line : LATER_DEFAULTS)
+            lines.push_back(line == "controls = keyboard" ? "controls = " + controls : line);
+        return lines;
+    };
     const struct {
         const char* value;
         std::vector<std::string> lines;
         const char* said;
     } cases[] = {
-        {"pad", {"hud = on", "records = on", "stuck = on", "pointer = on", "controls = pad"}, ""},
-        {"keyboard", {"hud = on", "records = on", "stuck = on", "pointer = on", "controls = keyboard"}, ""},
-        {"", {"hud = on", "records = on", "stuck = on", "pointer = on"}, ""},
-        {"joystick", {"hud = on", "records = on", "stuck = on", "pointer = on"},
-         "twinfall: TWINFALL_CONTROLS is neither keyboard nor pad (joystick); ignored\n"},
+        {"pad", with("pad"), ""},
+        {"keyboard", with("keyboard"), ""},
+        {"", with("keyboard"), ""},
+        {"joystick", with("keyboard"), "twinfall: TWINFALL_CONTROLS is neither keyboard nor pad (joystick); ignored\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -359,6 +416,12 @@ TEST_P(LauncherSafety, TheSettingsDefaultNamesTheControlsWhenAsked)
     Outcome r = launch({"TWINFALL_CONTROLS=pad"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(read_file(settings), written);
+    write_file(settings, "hud = on\n");
+    r = launch({"TWINFALL_CONTROLS=pad"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::vector<std::string> added = with("pad");
+    added.erase(added.begin() + 1, added.begin() + 3);  // records and stuck are the file's to have
+    EXPECT_EQ(settings_lines(), added) << read_file(settings);
 }
 
 // A link the player made to stages or an image of their own stays as it is;

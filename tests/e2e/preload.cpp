@@ -6,6 +6,9 @@
 //   SDL_Delay         a virtual clock: adds up the requested milliseconds
 //                     (with TWINFALL_E2E_REAL_TIME set it also really waits,
 //                     for the benchmarks)
+//   SDL_GetTicks      that virtual clock, moved on also by the script's
+//                     "tick" steps (time passing at rest); with
+//                     TWINFALL_E2E_REAL_TIME the real one
 //   SDL_Flip          counts flips and saves the frames the script asks for
 //   SDL_SetVideoMode  records the mode the game got (and whether it must lock)
 //   SDL_WM_SetCaption logs the window title ("caption TITLE")
@@ -212,6 +215,18 @@ bool run_steps(Hook hook, SDL_Event* event, SDL_Surface* flipped, bool quiet_sin
             rec.mouse_y = step.y;
             finish_step();
             return true;
+        case StepKind::KeyDown:
+        case StepKind::KeyUp:
+            std::memset(event, 0, sizeof *event);
+            event->type = step.kind == StepKind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            event->key.state = step.kind == StepKind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            event->key.keysym.sym = static_cast<SDLKey>(step.button);
+            finish_step(step.kind == StepKind::KeyDown);
+            return true;
+        case StepKind::Tick:
+            rec.clock_ms += step.count;
+            finish_step();
+            continue;
         case StepKind::Wait:
             if (!rec.step_started) {
                 rec.step_started = true;
@@ -392,6 +407,14 @@ void SDL_Delay(Uint32 ms)
     rec.delays[ms]++;
     if (rec.real_time)
         real_delay(ms);
+}
+
+Uint32 SDL_GetTicks(void)
+{
+    static auto real_ticks = real<Uint32 (*)(void)>("SDL_GetTicks");
+    if (!in_main_thread() || rec.real_time)
+        return real_ticks();
+    return static_cast<Uint32>(rec.clock_ms);
 }
 
 int SDL_Flip(SDL_Surface* screen)

@@ -67,6 +67,26 @@ int button_number(const std::string& name)
     return -1;
 }
 
+int key_number(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        int key;
+    } KEYS[] = {
+        {"RETURN", 13}, {"TAB", 9}, {"SPACE", 32}, {"ESCAPE", 27}, {"BACKSPACE", 8},
+        {"UP", 273},    {"DOWN", 274}, {"RIGHT", 275}, {"LEFT", 276},
+    };
+    for (const auto& k : KEYS) {
+        if (name == k.name)
+            return k.key;
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return name[0] - 'A' + 'a';
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return name[0];
+    return -1;
+}
+
 bool expand_button_lines(const std::string& path, std::vector<Step>& steps, std::string& error)
 {
     std::ifstream in(path);
@@ -176,6 +196,17 @@ bool read_script(const std::string& path, std::vector<Step>& steps, std::string&
                                            c[1] + (c[3] - c[1]) * i / 4, text + " (move " + std::to_string(i) + ")"));
             steps.push_back(mouse_step(StepKind::MouseUp, 1, c[2], c[3], text + " (release)"));
             continue;
+        } else if (op == "tick" && w.size() == 2) {
+            step.kind = StepKind::Tick;
+            ok = to_count(w[1], step.count);
+        } else if (op == "key" && w.size() == 2) {
+            step.kind = StepKind::KeyDown;
+            step.button = key_number(w[1]);
+            ok = step.button >= 0;
+            if (ok) {
+                steps.push_back(step);
+                step.kind = StepKind::KeyUp;
+            }
         } else if (op == "play" && w.size() == 2) {
             std::string file = w[1][0] == '/' ? w[1] : dir_of(path) + w[1];
             if (!expand_button_lines(file, steps, error)) {

@@ -17,6 +17,11 @@
 //   frame FILE        save the picture on the screen now (at the next poll)
 //   flip N FILE       save the picture of the N-th flip from here
 //   savefile [LABEL]  write the bytes of data/save.sav into the log
+//   tick MS           move the virtual clock (SDL_GetTicks) on by MS ms at
+//                     the next poll, as real time passing at rest would;
+//                     logged, no frame delay
+//   key NAME          a key press and its release (two polls): RETURN, or
+//                     any key the game maps (TAB, SPACE, ...)
 //   play FILE         replay button lines ("stage N", then one push per line:
 //                     UP DOWN LEFT RIGHT GRAB ...); each button is pressed and
 //                     released, the board settles after each line, and every
@@ -38,12 +43,15 @@
 
 namespace e2e {
 
-enum class StepKind { Press, Release, Quit, Wait, Rest, Settle, Frame, Flip, SaveFile, MouseDown, MouseUp, MouseMove, Still };
+enum class StepKind {
+    Press, Release, Quit, Wait, Rest, Settle, Frame, Flip, SaveFile, MouseDown, MouseUp, MouseMove, Still, Tick,
+    KeyDown, KeyUp
+};
 
 struct Step {
     StepKind kind;
-    int button = 0;      // Press, Release; MouseDown, MouseUp: 1 left, 3 right
-    long count = 0;      // Wait, Rest (ms), Flip
+    int button = 0;      // Press, Release; MouseDown, MouseUp: 1 left, 3 right; KeyDown, KeyUp: the SDL key
+    long count = 0;      // Wait, Rest (ms), Flip, Tick (ms)
     std::string file;    // Frame, Flip (relative to the output directory)
     std::string text;    // the line as written, for the log
     int x = 0, y = 0;    // MouseDown, MouseUp, MouseMove: picture pixels
@@ -51,6 +59,10 @@ struct Step {
 
 // Button number for a name or a number, -1 if unknown.
 int button_number(const std::string& name);
+
+// SDL 1.2 key number for a key's name (RETURN, TAB, SPACE, ESCAPE, UP,
+// DOWN, LEFT, RIGHT, a letter or a digit), -1 if unknown.
+int key_number(const std::string& name);
 
 // Reads a script; `play` lines are expanded in place (their files are looked
 // up relative to the script's directory). Returns false and sets `error` on

@@ -65,27 +65,36 @@ test('the title shows at start-up, then the first board is the desktop\'s, pixel
   await page.browserContext().close();
 });
 
-test('keys work as on the desktop: cursor, grab and release, panel, restart and its confirmation', async () => {
+test('keys work as on the desktop: cursor, grab and release, the menu, restart and its question', async () => {
   const steps = [['RIGHT', 'ArrowRight'], ['UP', 'ArrowUp'], ['GRAB', 'KeyZ'], ['RELEASE', 'KeyX'],
                  ['RIGHT', 'ArrowRight']];
   const desktop = desktopFrames(buttonScript(steps.map((s) => s[0])) + 'frame moved.bmp\n' +
-                                buttonScript(['PANEL']) + 'frame panel.bmp\n' +
-                                buttonScript(['RESTART', 'RESTART']) + 'frame restarted.bmp\nquit\n');
+                                buttonScript(['PANEL']) + 'frame menu.bmp\n' + buttonScript(['PANEL']) +
+                                'frame closed.bmp\n' + buttonScript(['RESTART']) + 'frame asking.bmp\n' +
+                                buttonScript(['RESTART']) + 'frame restarted.bmp\nquit\n');
   const page = await visit();
   await settled(page);
   await pressKeys(page, steps.map((s) => s[1]));
   assert.equal(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'after the moves');
   await shot(page, 'moved.png');
   await pressKeys(page, ['Tab']);
-  assert.equal(differences(await canvasPixels(page), desktop['panel.bmp']), '', 'the panel');
-  await pressKeys(page, ['KeyR', 'KeyR']);
+  assert.equal(differences(await canvasPixels(page), desktop['menu.bmp']), '', 'the menu');
+  assert.notEqual(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'the menu is drawn');
+  await shot(page, 'menu.png');
+  await pressKeys(page, ['Tab']);
+  assert.equal(differences(await canvasPixels(page), desktop['closed.bmp']), '', 'the menu closed');
+  assert.equal(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'the board as it was');
+  await pressKeys(page, ['KeyR']);
+  assert.equal(differences(await canvasPixels(page), desktop['asking.bmp']), '', 'the restart question');
+  await pressKeys(page, ['KeyR']);
   assert.equal(differences(await canvasPixels(page), desktop['restarted.bmp']), '', 'after a confirmed restart');
   await page.browserContext().close();
 });
 
 test('a push makes the pair vanish and reaches stage 1, which a reload starts at', async () => {
   const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
-  const reloaded = desktopFrames('frame stage1.bmp\nquit\n', { save: [1, 0, 2, 0, 0] });
+  // (the key help was shown at the first visit: not again)
+  const reloaded = desktopFrames('frame stage1.bmp\nquit\n', { save: [1, 0, 2, 0, 0], keyHelpShown: true });
   const page = await visit();
   await settled(page);
   await pressKeys(page, WIN_STAGE_0.map((s) => s[1]));
@@ -101,7 +110,8 @@ test('a push makes the pair vanish and reaches stage 1, which a reload starts at
 });
 
 test('the stage in play shows under the canvas, and H plays the stage\'s solution to the win', async () => {
-  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  // (the win word says the win was helped)
+  const desktop = desktopFrames('press 8\nrelease 8\nwait 400\nframe won.bmp\nquit\n');
   const page = await visit();
   await settled(page);
   const status = () => page.evaluate(() => document.getElementById('status').textContent);
@@ -110,7 +120,7 @@ test('the stage in play shows under the canvas, and H plays the stage\'s solutio
   await until(page, () => document.getElementById('status').textContent.endsWith('stage 2 of 60'));
   await settled(page);
   // The restart and the solution's push: two cells vanished, and stage 1 is
-  // up as after the player's own win.
+  // up as after the desktop's shown win.
   assert.equal(await traced(page, 'delay', 35), 36);
   assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the shown win');
   await shot(page, 'shown.png');
@@ -214,6 +224,63 @@ test('a record survives a reload: stage 0 won, the page reloaded, stage 0 shows 
   await pressKeys(page, ['PageUp']);
   assert.equal(differences(await canvasPixels(page), desktop['best.bmp']), '', 'stage 0 with its best');
   await shot(page, 'record.png');
+  await page.browserContext().close();
+});
+
+test('the gamepad\'s top face button opens the menu and closes it, as Tab does on the desktop', async () => {
+  const desktop = desktopFrames(buttonScript(['PANEL']) + 'frame menu.bmp\n' + buttonScript(['DOWN']) +
+                                'frame stages.bmp\n' + buttonScript(['PANEL']) + 'frame closed.bmp\nquit\n');
+  const page = await visitWithPad();
+  const first = await canvasPixels(page);
+  await padPresses(page, [3]);
+  assert.equal(differences(await canvasPixels(page), desktop['menu.bmp']), '', 'the menu');
+  await padPresses(page, [13]);
+  assert.equal(differences(await canvasPixels(page), desktop['stages.bmp']), '', 'its selection moved down');
+  await padPresses(page, [3]);
+  assert.equal(differences(await canvasPixels(page), desktop['closed.bmp']), '', 'closed');
+  assert.equal(differences(first, desktop['closed.bmp'], (x, y) => !inHud(x, y)), '', 'the board as it was');
+  await page.browserContext().close();
+});
+
+// The word on a win shows in the page as on the desktop, and the page's
+// own timer takes it off about two seconds later (the desktop's frozen
+// clock is moved on by hand).
+test('a win says so in the display for about two seconds', async () => {
+  const win = buttonScript(WIN_STAGE_0.map((s) => s[0]));
+  const desktop = desktopFrames(win + 'frame won.bmp\ntick 2000\nwait 3\nframe gone.bmp\nquit\n');
+  assert.notEqual(differences(canvasPixelsOf(desktop['won.bmp']), desktop['gone.bmp'], inHud), '', 'a word to see');
+  const page = await visit();
+  await settled(page);
+  await pressKeys(page, WIN_STAGE_0.slice(0, 3).map((s) => s[1]));
+  await page.keyboard.press(WIN_STAGE_0[3][1]);
+  await until(page, () => document.getElementById('status').textContent.endsWith('stage 2 of 60'));
+  const won = Date.now();
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'the word');
+  await shot(page, 'win-word.png');
+  assert.ok(Date.now() - won < 1500, 'looked at within 1.5 s of the win');
+  await sleep(Math.max(0, won + 2600 - Date.now()));
+  assert.equal(differences(await canvasPixels(page), desktop['gone.bmp']), '', 'gone after two seconds');
+  await page.browserContext().close();
+});
+
+// A setting changed in the menu is the visitor's: the page keeps the file
+// the game rewrote, as a desktop's play folder does. (The display switched
+// off: the next visit starts without it.)
+test('a setting changed in the menu is kept across a reload', async () => {
+  const off = desktopFrames('frame first.bmp\nquit\n', { keyHelpShown: true });
+  const page = await visit();
+  await settled(page);
+  // Tab, down to SETTINGS (the fifth entry), Space: DISPLAY is the first
+  // setting; Space switches it off; Tab closes.
+  await pressKeys(page, ['Tab', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space', 'Space', 'Tab']);
+  await until(page, () => window.twinfallStored.includes('/save/twinfall.ini'), 5000);
+  await page.reload();
+  await settled(page);
+  const board = await canvasPixels(page);
+  assert.equal(differences(board, off['first.bmp'], (x, y) => !inHud(x, y)), '', 'the board');
+  assert.notEqual(differences(board, off['first.bmp'], inHud), '', 'without the display');
+  const plain = desktopFrames('frame first.bmp\nquit\n', { hud: false });
+  assert.equal(differences(board, plain['first.bmp'], inHud), '', 'as without settings there');
   await page.browserContext().close();
 });
 

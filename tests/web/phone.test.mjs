@@ -185,13 +185,13 @@ test('phone, portrait: taps and swipes win stages 1 and 2; the picture fills the
   await page.browserContext().close();
 });
 
-test('phone: the Undo and Redo buttons and two fingers undo and redo; the Menu button presses the panel button',
+test('phone: the Undo and Redo buttons and two fingers undo and redo; the Menu button opens the menu',
      async () => {
   // A wrong push: the right-hand block of stage 0 pushed away from its twin.
   const wrong = ['DOWN', 'RIGHT', 'GRAB', 'RIGHT'];
   const desktop = desktopFrames(buttonScript(wrong) + 'frame wrong.bmp\n' + buttonScript(['9']) + 'frame undone.bmp\n' +
                                 buttonScript(['16']) + 'frame redone.bmp\n' + buttonScript(['9', 'PANEL']) +
-                                'frame panel.bmp\nquit\n');
+                                'frame menu.bmp\nquit\n');
   assert.notEqual(differences(canvasPixelsOf(desktop['wrong.bmp']), desktop['undone.bmp']), '',
                   'the undo changes the picture');
   const page = await visit(PORTRAIT);
@@ -205,7 +205,7 @@ test('phone: the Undo and Redo buttons and two fingers undo and redo; the Menu b
   await twoFingerTap(page);
   assert.equal(differences(await canvasPixels(page), desktop['undone.bmp']), '', 'after a two-finger tap');
   await button(page, 'Tab');
-  assert.equal(differences(await canvasPixels(page), desktop['panel.bmp']), '', 'the Menu button: the panel');
+  assert.equal(differences(await canvasPixels(page), desktop['menu.bmp']), '', 'the Menu button: the menu');
   await checkNoScroll(page);
   await page.browserContext().close();
 });

@@ -48,17 +48,23 @@ export function rgbOf(file) {
 // page's: the game's files, the page's settings (web/twinfall.ini, the
 // display on) and `save` as data/save.sav (default: a new player's). Returns
 // each `frame` as RGB. `hud: false` leaves the settings out: today's picture.
-export function desktopFrames(script, { save = readFileSync(join(SOURCE, 'data/save.sav.default')), hud = true } = {}) {
+// `keyHelpShown: true` plays as a visitor who has seen the key help (the
+// page keeps the settings the game rewrote, key_help = off among them).
+export function desktopFrames(script, { save = readFileSync(join(SOURCE, 'data/save.sav.default')), hud = true,
+                                        keyHelpShown = false } = {}) {
   const dir = tempDir('desktop');
   const scriptFile = join(dir, 'script.txt');
   writeFileSync(scriptFile, script);
   const play = join(dir, 'play');
   mkdirSync(join(play, 'data'), { recursive: true });
   mkdirSync(join(play, 'stage'));
-  for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp'])
+  for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp', 'font.bmp'])
     symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
   for (const f of ['classic.ini', 'classic.sol']) symlinkSync(join(SOURCE, 'stage', f), join(play, 'stage', f));
-  if (hud) copyFileSync(join(SOURCE, 'web/twinfall.ini'), join(play, 'twinfall.ini'));
+  if (hud) {
+    const settings = readFileSync(join(SOURCE, 'web/twinfall.ini'), 'utf8');
+    writeFileSync(join(play, 'twinfall.ini'), keyHelpShown ? settings.replace('key_help = on', 'key_help = off') : settings);
+  }
   writeFileSync(join(play, 'data', 'save.sav'), Buffer.from(save));
   const run = spawnSync(E2E_RUN, ['--dir', play, scriptFile], { encoding: 'utf8' });
   const out = /frames and log in (\S+)/.exec(run.stdout);

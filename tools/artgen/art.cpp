@@ -17,6 +17,7 @@
 #include "controls.h"
 #include "font.h"
 #include "hud_art.h"
+#include "text_art.h"
 
 namespace artgen {
 
@@ -711,6 +712,7 @@ const std::vector<ArtFile>& art_files()
         {"cursor1.bmp", paint_cursor_normal},
         {"cursor2.bmp", paint_cursor_held},
         {"hud.bmp", paint_hud},
+        {"font.bmp", paint_font},
         {"pad/stagetxt.bmp", paint_overlay_pad},
     };
     return files;

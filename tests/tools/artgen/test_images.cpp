@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "../../../aids/text_layout.h"
 #include "art.h"
 #include "colour.h"
 #include "image_files.h"
@@ -29,6 +30,7 @@ const FileCase FILES[] = {
     {"cursor1.bmp", 32, 32, 32, 32, true},
     {"cursor2.bmp", 32, 32, 32, 32, true},
     {"hud.bmp", 133, 58, 133, 58, false},
+    {"font.bmp", TEXT_IMAGE_W, TEXT_IMAGE_H, TEXT_IMAGE_W, TEXT_IMAGE_H, true},
     {"pad/stagetxt.bmp", 320, 240, 320, 240, true},
 };
 
