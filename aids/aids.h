@@ -23,7 +23,17 @@
  * (aids/solve.h) asks whether the stage can still be won from it; undo, redo
  * and a confirmed restart ask the same of the board they bring back. A
  * board proven lost shows the warning in the display and the window title
- * until the next such change. A search that does not decide shows nothing. */
+ * until the next such change. A search that does not decide shows nothing.
+ *
+ * The menu (menu = on, menu.h) opens at rest on the panel button, unless
+ * the game asks to confirm a restart, where that button means "no"; pressed
+ * while anything moves, it waits for rest as undo does. The display's words
+ * (words.h) go out with the display. With hold = keep a push whose block
+ * stays under the cursor is followed, at rest, by a grab the aids press;
+ * with repeat = on a held direction is pressed again (platform/input.h),
+ * only at rest and while the game is not asking to confirm a restart, so
+ * no repeat ever waits behind an animation. Both come before the player's
+ * next button. */
 #ifndef TWINFALL_AIDS_H
 #define TWINFALL_AIDS_H
 
@@ -53,6 +63,12 @@ struct Aids {
     int stuck;                  /* the position at rest is proven lost */
     int have_checked;           /* `checked` holds the board last checked */
     Board checked;
+
+    int hud_loaded;             /* the display's image is loaded */
+    int regrab_cell;            /* hold = keep: the pushed block's cell, to be
+                                   grabbed again at rest, or -1 */
+    int win_seen;               /* the win word of the win not yet looked at
+                                   has begun */
 };
 
 extern Aids aids;
@@ -70,5 +86,15 @@ void show_caption();
 
 /* What the display shows now. */
 void hud_line(HudLine* line);
+
+/* The settings changed (the menu's Settings page): each takes effect at
+ * once. */
+void aids_settings_changed();
+
+/* hold = keep: whether the block in `cell`, pushed by `delta`, is still in
+ * `cell` + `delta` when the board has come to rest (it neither fell nor
+ * vanished, and the push did not win), by the game's own rule functions
+ * and in the order the main loop applies them. */
+int pushed_block_stays(const CellCode* board, int cell, int delta);
 
 #endif

@@ -16,9 +16,27 @@
 // copy of /save/records.txt put there before the game starts, and each time
 // the game renames a new records file into place its bytes go to
 // /save/records.txt (whose closing sends them to IndexedDB, as the save's).
+//
+// The settings, twinfall.ini, are kept the same way once the game has
+// rewritten them (the menu's settings; the key help, shown once): the kept
+// file replaces the page's before the game starts, and a setting the page
+// has that the kept file does not mention, even in a comment (a switch
+// added since), is added at its end, as the desktop's launcher adds it.
 var TWINFALL_PLAY_DIR = '/play';
 var TWINFALL_SAVE_DIR = '/save';
-var TWINFALL_RECORDS = 'records.txt';
+var TWINFALL_KEPT = ['records.txt', 'twinfall.ini'];
+
+// The kept settings with the page's settings they do not mention added.
+function twinfallSettings(kept, page) {
+  var text = kept;
+  page.split('\n').forEach(function(line) {
+    var key = /^\s*([a-z_]+)\s*=/.exec(line);
+    if (!key || new RegExp('^[ \\t#]*' + key[1] + '[ \\t]*=', 'm').test(kept)) return;
+    if (text !== '' && text[text.length - 1] !== '\n') text += '\n';
+    text += line.trim() + '\n';
+  });
+  return text;
+}
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
@@ -37,24 +55,33 @@ Module['preRun'].push(function() {
       FS.syncfs(false, function() {});
     }
     FS.symlink(save, TWINFALL_PLAY_DIR + '/data/save.sav');
-    var keptRecords = TWINFALL_SAVE_DIR + '/' + TWINFALL_RECORDS;
-    var playRecords = TWINFALL_PLAY_DIR + '/' + TWINFALL_RECORDS;
-    if (FS.analyzePath(keptRecords).exists)
-      FS.writeFile(playRecords, FS.readFile(keptRecords));
+    TWINFALL_KEPT.forEach(function(name) {
+      var kept = TWINFALL_SAVE_DIR + '/' + name, play = TWINFALL_PLAY_DIR + '/' + name;
+      if (!FS.analyzePath(kept).exists) return;
+      if (name === 'twinfall.ini' && FS.analyzePath(play).exists)
+        FS.writeFile(play, twinfallSettings(FS.readFile(kept, { encoding: 'utf8' }),
+                                            FS.readFile(play, { encoding: 'utf8' })));
+      else
+        FS.writeFile(play, FS.readFile(kept));
+    });
     FS.chdir(TWINFALL_PLAY_DIR);
 
-    // A records file renamed into place: its bytes are kept. (The game's
-    // rename has happened either way: a copy that fails is only reported.)
+    // A records or settings file renamed into place: its bytes are kept.
+    // (The game's rename has happened either way: a copy that fails is only
+    // reported.)
     var rename = FS.rename;
     FS.rename = function(from, to) {
       rename(from, to);
-      var node = FS.analyzePath(playRecords).object;
-      if (!node || FS.lookupPath(to).node !== node) return;
-      try {
-        FS.writeFile(keptRecords, FS.readFile(playRecords));
-      } catch (error) {
-        err('Twinfall: records cannot be kept in this browser (' + error + ')');
-      }
+      TWINFALL_KEPT.forEach(function(name) {
+        var play = TWINFALL_PLAY_DIR + '/' + name;
+        var node = FS.analyzePath(play).object;
+        if (!node || FS.lookupPath(to).node !== node) return;
+        try {
+          FS.writeFile(TWINFALL_SAVE_DIR + '/' + name, FS.readFile(play));
+        } catch (error) {
+          err('Twinfall: ' + name + ' cannot be kept in this browser (' + error + ')');
+        }
+      });
     };
 
     // The game closes the save file after writing it: then it goes to
