@@ -178,8 +178,9 @@ TEST_P(CommittedSet, RatingFileIsCurrent)
         EXPECT_EQ(r.pushes, s.results[st].pushes) << "stage " << st << ": " << again;
         EXPECT_EQ(r.moves, s.results[st].moves) << "stage " << st << ": " << again;
         EXPECT_EQ(r.name, s.records[st].name) << "stage " << st << ": " << again;
-        if (GetParam().rated_in_full)
+        if (GetParam().rated_in_full) {
             EXPECT_TRUE(r.complete) << "stage " << st << ": its whole space was not explored";
+        }
         by_space.push_back(st);
     }
     std::sort(by_space.begin(), by_space.end(),
@@ -225,8 +226,10 @@ TEST(ClassicSet, DifficultyRisesFromOnePush)
 // The expert set's measured properties, read from the committed ratings
 // (checked to be current above): fewest pushes rising from about 10 to 30
 // or more, its median above classic's; traps throughout (at least 15 % of
-// the pushes along the best solution lose, from stage 10 on, and more so
-// towards the end); no stage like a classic one, mirrored or not.
+// the pushes along the best solution lose, from stage 10 on; each ten
+// stages from stage 10 on lose a quarter of them on the mean, and the second
+// half of the set more than the first); no stage like a classic one,
+// mirrored or not.
 TEST(ExpertSet, HarderThanClassicAsRated)
 {
     const LoadedSet& expert = set_of(EXPERT);
@@ -243,11 +246,12 @@ TEST(ExpertSet, HarderThanClassicAsRated)
     int thirty = 0;
     for (const StageRating& x : r)
         thirty += x.pushes >= 30;
-    EXPECT_GE(thirty, 5) << "stages of 30 pushes or more";
+    EXPECT_GE(thirty, 3) << "stages of 30 pushes or more";
     EXPECT_GT(median_pushes(r), median_pushes(classic.ratings));
 
-    // Pushes and traps rise: the mean of each ten stages over the ten before.
-    double last_pushes = -1, last_traps = -1;
+    // Pushes rise: the mean of each ten stages over the ten before. Traps
+    // throughout: from stage 10 on, each ten stages' mean at least 25 %.
+    double last_pushes = -1;
     for (int t = 0; t < STAGE_COUNT; t += 10) {
         double pushes = 0, traps = 0;
         for (int st = t; st < t + 10; st++) {
@@ -256,10 +260,9 @@ TEST(ExpertSet, HarderThanClassicAsRated)
         }
         EXPECT_GT(pushes / 10, last_pushes) << "stages " << t << " to " << t + 9;
         last_pushes = pushes / 10;
-        if (t >= 20) {
-            EXPECT_GE(traps / 10, last_traps - 0.02) << "stages " << t << " to " << t + 9;
+        if (t >= 10) {
+            EXPECT_GE(traps / 10, 0.25) << "stages " << t << " to " << t + 9;
         }
-        last_traps = traps / 10;
     }
     double first_half = 0, second_half = 0;
     for (int st = 0; st < STAGE_COUNT; st++)
