@@ -31,7 +31,7 @@ struct SetFiles {
     bool rated_in_full;     // every stage's whole space explored within the kit's limit
 };
 
-// Five classic stages have a whole space over the kit's 2,000,000 positions
+// Six classic stages have a whole space over the kit's 2,000,000 positions
 // (rated in pushes and search only); every expert stage is rated in full.
 const SetFiles CLASSIC = {"stage/classic.ini", "stage/classic.sol", "stage/classic.rate", false};
 const SetFiles EXPERT = {"stage/expert.ini", "stage/expert.sol", "stage/expert.rate", true};
