@@ -5,7 +5,9 @@
 # (time min / median / p99 / max, positions kept, storage used), then in the
 # game's storage (SOLVER_GAME_STORAGE), counting the answers left unknown.
 #   bench/solver.sh [BUILD] [-- OPTIONS]   OPTIONS go to solver_positions:
-#                                          --random N, --seed S, --worst 1
+#                                          --file PATH (the stage file, default
+#                                          stage/classic.ini), --random N,
+#                                          --seed S, --worst 1
 # Times are processor times of the solving thread, on core 0; an idle
 # machine still gives the truest ones.
 set -euo pipefail

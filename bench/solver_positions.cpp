@@ -1,12 +1,13 @@
 // Benchmark of the solver as the game will call it (not a test: it prints
-// figures). Two sets of positions of stage/classic.ini:
+// figures). Two sets of positions of a stage file (stage/classic.ini unless
+// --file names another, e.g. stage/expert.ini):
 //   path:   every position on the best solution of each of the 60 stages
 //           (the start and after each push but the last);
 //   random: positions reached by random pushes from each stage's start,
 //           stage after stage (10,000 by default).
 // Each is solved once in ample storage, timed, and its storage use noted;
 // then once more in the storage the game will have, counting the unknowns.
-//   solver_positions [--root DIR] [--random N] [--seed S] [--capacity BYTES]
+//   solver_positions [--root DIR | --file PATH] [--random N] [--seed S] [--capacity BYTES]
 //                    [--only path|random] [--worst 1]
 // (--worst 1 also prints the positions whose search stored a quarter as
 // many positions as the largest, or more.)
@@ -254,7 +255,7 @@ int solve_chosen(const char* file)
 
 int main(int argc, char** argv)
 {
-    std::string root = ".", only;
+    std::string root = ".", file, only;
     long random_count = 10000;
     unsigned seed = 1;
     size_t capacity = 0;
@@ -263,6 +264,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
         if (k == "--root") root = argv[i + 1];
+        else if (k == "--file") file = argv[i + 1];
         else if (k == "--random") random_count = std::atol(argv[i + 1]);
         else if (k == "--seed") seed = static_cast<unsigned>(std::atol(argv[i + 1]));
         else if (k == "--capacity") capacity = static_cast<size_t>(std::atoll(argv[i + 1]));
@@ -282,7 +284,7 @@ int main(int argc, char** argv)
         return solve_chosen(solve.c_str());
     GameStages st;
     std::string error;
-    if (!load_game_stages(root, &st, &error)) {
+    if (!(file.empty() ? load_game_stages(root, &st, &error) : load_stage_file(file, &st, &error))) {
         std::fprintf(stderr, "solver_positions: %s\n", error.c_str());
         return 2;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Benchmark: time and peak memory to prove all 60 stages of stage/classic.ini
-# with the stage kit's solver, on one core, in a Release build. Not a test:
-# run it by hand.
+# Benchmark: time and peak memory to prove all 60 stages of a stage file
+# (stage/classic.ini, or the one --file names) with the stage kit's solver, on
+# one core, in a Release build. Not a test: run it by hand.
 #   bench/stages.sh [BUILD] [ROUNDS]                  this tree (default build-bench, 5 rounds)
+#   bench/stages.sh --file stage/expert.ini ...       another stage file
 #   bench/stages.sh --against REV [BUILD] [ROUNDS]    this tree against git revision REV
 #   bench/stages.sh --instructions ...                also count instructions
 # A round proves all 60 stages once with each stage kit; with --against the
@@ -14,10 +15,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 against=""
 instructions=false
+file=()  # --file PATH, when given (a stage kit of before --file has none)
 while [[ "${1:-}" == --* ]]; do
   case "$1" in
     --against) against="${2:?--against needs a git revision}"; shift 2 ;;
     --instructions) instructions=true; shift ;;
+    --file) file=(--file "${2:?--file needs a stage file}"); shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -42,7 +45,7 @@ fi
 # One proof of all stages on core 0 with stage kit K: prints its seconds;
 # the stage kit's report is kept in $build/run-K.txt.
 prove() {
-  (cd "$root" && taskset -c 0 "${kits[$1]}" bench --repeat 1) >"$build/run-$1.txt"
+  (cd "$root" && taskset -c 0 "${kits[$1]}" bench --repeat 1 "${file[@]}") >"$build/run-$1.txt"
   sed -n 's/.*best of 1 runs \([0-9.]*\) s.*/\1/p' "$build/run-$1.txt"
 }
 stats() { sort -g | awk '{v[NR] = $1} END {printf "min %.3f  median %.3f  max %.3f", v[1], v[int((NR + 1) / 2)], v[NR]}'; }
@@ -65,7 +68,7 @@ done
 if $instructions; then
   "$root/scripts/install-packages.sh" valgrind
   for k in "${!kits[@]}"; do
-    count[k]="$(cd "$root" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "${kits[k]}" bench --repeat 1 2>&1 |
+    count[k]="$(cd "$root" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "${kits[k]}" bench --repeat 1 "${file[@]}" 2>&1 |
       sed -n 's/.*Collected : \([0-9]*\).*/\1/p')"
     echo "${names[k]}: ${count[k]} instructions"
   done

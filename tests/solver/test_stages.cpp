@@ -1,6 +1,8 @@
-// Every position on the best solution of each committed stage, solved in the
-// storage the game gives the solver: won, in as many pushes as remain of that
-// solution, and the start of each stage in the pushes its name records.
+// Every position on the best solution of each stage of both committed sets
+// (classic and expert), solved in the storage the game gives the solver:
+// won, in as many pushes as remain of that solution, and the start of each
+// stage in the pushes its name records. Show me, the hint and the stuck
+// warning solve from such positions.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,16 +12,19 @@
 
 namespace {
 
-TEST(SolverStages, EveryPositionOnTheBestSolutionsFitsTheGamesStorage)
+class SetPaths : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SetPaths, EveryPositionOnTheBestSolutionsFitsTheGamesStorage)
 {
     stagekit::GameStages st;
     std::string error;
-    ASSERT_TRUE(stagekit::load_game_stages(TWINFALL_SOURCE_DIR, &st, &error)) << error;
+    ASSERT_TRUE(stagekit::load_stage_file(std::string(TWINFALL_SOURCE_DIR) + "/" + GetParam(), &st, &error)) << error;
+    ASSERT_EQ(st.records.size(), static_cast<size_t>(STAGE_COUNT));
     std::vector<unsigned char> storage(SOLVER_GAME_STORAGE);
     const SolverOptions o = solver_default_options();
     SolverPush pushes[SOLVER_MAX_PUSHES], rest[SOLVER_MAX_PUSHES];
     for (int s = 0; s < STAGE_COUNT; s++) {
-        SCOPED_TRACE(testing::Message() << "stage " << s);
+        SCOPED_TRACE(testing::Message() << GetParam() << " stage " << s);
         reference::Board b = stagekit::playable(st.layouts[s]).board;
         SolverReport r;
         ASSERT_EQ(solver_solve(b.data(), &o, storage.data(), storage.size(), pushes, SOLVER_MAX_PUSHES, &r),
@@ -36,5 +41,10 @@ TEST(SolverStages, EveryPositionOnTheBestSolutionsFitsTheGamesStorage)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSets, SetPaths, ::testing::Values("stage/classic.ini", "stage/expert.ini"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "stage/classic.ini" ? "classic" : "expert";
+                         });
 
 }  // namespace

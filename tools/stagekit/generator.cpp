@@ -174,10 +174,10 @@ std::string relabel(const Cells& b, bool mirrored)
 
 }  // namespace
 
-Cells draw_board(uint64_t seed, const GenParams& p, std::string* shape)
+bool draw_board(uint64_t seed, const GenParams& p, Cells* board, std::string* shape)
 {
     Rng rng(seed);
-    for (;;) {
+    for (int attempt = 0; attempt < DRAW_ATTEMPTS; attempt++) {
         Cells b{};
         for (int c = 0; c < BOARD_COLS; c++) {
             b[c] = CELL_WALL;
@@ -195,9 +195,12 @@ Cells draw_board(uint64_t seed, const GenParams& p, std::string* shape)
         if (!place_blocks(rng, b, p))
             continue;
         wall_in_unreachable(b);
-        if (is_start_board(b))
-            return b;
+        if (is_start_board(b)) {
+            *board = b;
+            return true;
+        }
     }
+    return false;
 }
 
 std::string likeness_key(const Cells& board)
@@ -425,8 +428,13 @@ std::vector<Candidate> generate(const GenParams& p, GenStats* stats,
     std::set<std::string> seen;
     for (int t = 0; t < p.tries; t++) {
         Candidate c;
-        c.layout = draw_board(p.seed * 1000003ull + static_cast<uint64_t>(t), p, &c.shape);
         stats->drawn++;
+        if (!draw_board(p.seed * 1000003ull + static_cast<uint64_t>(t), p, &c.layout, &c.shape)) {
+            stats->undrawable++;
+            if (stats->undrawable == UNDRAWABLE_TRIES && stats->undrawable == stats->drawn)
+                break;  // the blocks find no room: more tries will not help
+            continue;
+        }
         if (!seen.insert(likeness_key(c.layout)).second) {
             stats->duplicate++;
             continue;

@@ -36,12 +36,15 @@ struct Candidate {
 
 // Why a drawn board was dropped, counted per reason.
 struct GenStats {
-    long drawn = 0, unsolved = 0, limit_hit = 0, too_easy = 0, too_hard = 0, no_chain = 0, one_kind = 0,
+    long drawn = 0, undrawable = 0, unsolved = 0, limit_hit = 0, too_easy = 0, too_hard = 0, no_chain = 0, one_kind = 0,
          walking = 0, idle_pair = 0, duplicate = 0, kept = 0;
 };
 
-// One random start board (settled, not won) from the generator's stream.
-Cells draw_board(uint64_t seed, const GenParams& p, std::string* shape);
+// One random start board (settled, not won) from the generator's stream:
+// walls drawn, then blocks placed, again until the blocks find room at
+// rest. False when DRAW_ATTEMPTS layouts in a row had no room for them.
+const int DRAW_ATTEMPTS = 1000;
+bool draw_board(uint64_t seed, const GenParams& p, Cells* board, std::string* shape);
 
 // Pairs of equal blocks whose removal leaves the fewest pushes as they were
 // and the solution still winning: such blocks are decoration. Returns how
@@ -52,7 +55,9 @@ int idle_pairs(const Cells& start, const SolveResult& solved, long solve_limit);
 // by which letters the kinds have.
 std::string likeness_key(const Cells& board);
 
-// Draws `tries` boards, keeps those that pass, best score first.
+// Draws `tries` boards, keeps those that pass, best score first. It stops
+// early when the first UNDRAWABLE_TRIES tries found no room for the blocks.
+const int UNDRAWABLE_TRIES = 5;
 std::vector<Candidate> generate(const GenParams& p, GenStats* stats,
                                 const std::function<void(const Candidate&)>& on_keep = nullptr);
 

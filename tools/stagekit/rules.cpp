@@ -2,6 +2,7 @@
 // push traced for the designer's filters, and the text form of boards.
 #include "rules.h"
 
+#include <algorithm>
 #include <set>
 
 #include "play.h"
@@ -53,7 +54,9 @@ int traced_clearing(CellCode* b, ChainMarks& m, PushTrace& trace)
 {
     ClearGroup group;
     int cleared = 0;
+    std::string letters;
     for (int i = next_group(b, PLAY_FIRST_CELL, &group); i >= 0; i = next_group(b, i + 1, &group)) {
+        letters += (letters.empty() ? "" : " ") + std::string(size_t(group.count), cell_char(group.code));
         for (int k = 0; k < group.count; k++) {
             int c = group.cells[k];
             if (m.moved_by_clear[c])
@@ -63,8 +66,12 @@ int traced_clearing(CellCode* b, ChainMarks& m, PushTrace& trace)
             m.vacated[c] = true;
         }
         cleared += group.count;
+        trace.largest_group = std::max(trace.largest_group, group.count);
     }
     trace.cleared += cleared;
+    trace.clear_passes += cleared > 0;
+    if (cleared > 0)
+        trace.vanished.push_back(letters);
     return cleared;
 }
 
@@ -201,6 +208,44 @@ bool parse_board(const std::string& text, Cells* board)
         (*board)[idx++] = code;
     }
     return idx == BOARD_CELLS;
+}
+
+bool parse_board_file(const std::string& text, Cells* board, std::string* error)
+{
+    int rows = 0, line_number = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        line_number++;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const std::string where = "line " + std::to_string(line_number) + ": ";
+        if (rows == BOARD_ROWS) {
+            *error = where + "more than eight rows";
+            return false;
+        }
+        if (line.size() != static_cast<size_t>(BOARD_COLS)) {
+            *error = where + std::to_string(line.size()) + " characters, not ten cells";
+            return false;
+        }
+        for (int c = 0; c < BOARD_COLS; c++) {
+            if (!char_cell(line[c], &(*board)[rows * BOARD_COLS + c])) {
+                *error = where + "\"" + line.substr(c, 1) + "\" is not a cell (1 wall, ~ empty, a..h blocks)";
+                return false;
+            }
+        }
+        rows++;
+    }
+    if (rows != BOARD_ROWS) {
+        *error = std::to_string(rows) + " rows, not eight";
+        return false;
+    }
+    return true;
 }
 
 Playable playable(const Cells& layout)

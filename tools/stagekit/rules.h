@@ -37,6 +37,9 @@ enum class Outcome { Settled, Won };
 struct PushTrace {
     int cleared = 0;      // cells that vanished
     bool chain = false;   // a clear made a block fall that then vanished
+    int clear_passes = 0; // clearing passes that made something vanish: 2 or more is a chain
+    int largest_group = 0;// the most blocks that vanished as one group
+    std::vector<std::string> vanished;  // per such pass, its groups as letters: {"aa ff", "eee"}
 };
 
 // The push as the game plays it: the carry, then in the same main-loop pass
@@ -84,6 +87,10 @@ bool char_cell(char c, CellCode* code);
 std::string board_text(const Cells& board, const char* line_end = "\n");
 // Reads eight rows of ten cell characters; other bytes are skipped.
 bool parse_board(const std::string& text, Cells* board);
+// A board file: exactly eight lines of exactly ten cell characters (a line
+// may end in "\r"; blank lines before, between and after are skipped).
+// Anything else fails, with a reason.
+bool parse_board_file(const std::string& text, Cells* board, std::string* error);
 
 // A stage as the player first gets to push in it: the layout after it has
 // come to rest, and whether the game moves on before any push.

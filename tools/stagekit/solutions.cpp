@@ -47,10 +47,21 @@ bool solve_stages(const std::vector<Cells>& layouts, const SolveOptions& options
     return true;
 }
 
-std::string format_solutions(const std::vector<Cells>& layouts, const std::vector<StageSolution>& solutions)
+std::string solutions_path_for(const std::string& stage_path)
+{
+    const std::string ini = ".ini";
+    const size_t slash = stage_path.rfind('/');
+    const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    if (stage_path.size() >= name_at + ini.size() + 1 && stage_path.compare(stage_path.size() - ini.size(), ini.size(), ini) == 0)
+        return stage_path.substr(0, stage_path.size() - ini.size()) + ".sol";
+    return stage_path + ".sol";
+}
+
+std::string format_solutions(const std::vector<Cells>& layouts, const std::vector<StageSolution>& solutions,
+                             const std::string& stage_file)
 {
     std::string text =
-        "# Twinfall: the fewest-push solution of each stage of classic.ini; the\n"
+        "# Twinfall: the fewest-push solution of each stage of " + stage_file + "; the\n"
         "# game's display takes its par from it. Written by `stagekit solutions`;\n"
         "# do not edit.\n"
         "# STAGE CHECKSUM BUTTONS: the checksum of the stage's cells, then the buttons\n"

@@ -3,15 +3,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "file_io.h"
 
 namespace stagekit {
 
-namespace {
-
-const char* const HEADER =
+const char* const STAGE_FILE_HEADER =
     "Twinfall stages: the 60 layouts of the game in play order, stage 0 first.\n"
     "Written by tools/stagekit. Every stage is proven solvable by its solver,\n"
     "and the fewest pushes that win it stand in its name (stagekit check).\n"
@@ -19,8 +17,9 @@ const char* const HEADER =
     "A record: a lead-in ending in \"=\", eight rows of ten cells with row 0 at\n"
     "the top, the marks \"=t=\", then the stage's name, closed by a semicolon.\n"
     "Cells: 1 wall, ~ empty, a b c d e f g h the eight kinds of block.\n"
-    "Rows 0 and 7 are walls: the cursor plays in rows 1 to 6.\n"
-    ";\n";
+    "Rows 0 and 7 are walls: the cursor plays in rows 1 to 6.\n";
+
+namespace {
 
 bool is_blank(const std::string& line) { return line.find_first_not_of(" \r\t") == std::string::npos; }
 
@@ -142,9 +141,11 @@ std::string format_record(int index, const StageRecord& r)
     return out.str();
 }
 
-std::string format_stage_file(const std::vector<StageRecord>& records)
+std::string header_of(const std::string& bytes) { return bytes.substr(0, bytes.find(';')); }
+
+std::string format_stage_file(const std::vector<StageRecord>& records, const std::string& header)
 {
-    std::string out = HEADER;
+    std::string out = header + ";\n";
     for (size_t i = 0; i < records.size(); i++)
         out += format_record(static_cast<int>(i), records[i]);
     return out;
@@ -291,8 +292,11 @@ bool parse_written(const std::string& bytes, Form form, size_t count, std::vecto
 
 }  // namespace
 
-bool parse_stage_file(const std::string& bytes, size_t count, std::vector<StageRecord>* out, std::string* error)
+bool parse_stage_file(const std::string& bytes, size_t count, std::vector<StageRecord>* out, std::string* error,
+                      std::string* header)
 {
+    if (header != nullptr)
+        *header = header_of(bytes);
     return count > 0 && parse_written(bytes, Form::Stage, count, out, error);
 }
 
@@ -310,26 +314,16 @@ std::vector<StageRecord> read_records_leniently(const std::string& bytes, std::v
     return out;
 }
 
-std::string read_file(const std::string& path, bool* ok)
-{
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
 bool load_game_stages(const std::string& root, GameStages* out, std::string* error)
 {
-    const std::string path = (std::filesystem::path(root) / STAGE_FILE).string();
+    return load_stage_file((std::filesystem::path(root) / STAGE_FILE).string(), out, error);
+}
+
+bool load_stage_file(const std::string& path, GameStages* out, std::string* error)
+{
     FILE* fp = open_data_file(path.c_str(), "r");
     if (fp == nullptr) {
-        *error = "cannot read " + path + " (missing, unreadable or not a regular file)";
+        *error = "cannot read " + cannot_open_message(path);
         return false;
     }
     // Every stage the scanner reads has all its cells written; the cells of

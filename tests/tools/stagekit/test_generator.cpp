@@ -24,8 +24,10 @@ TEST(Generator, DrawnBoardsAreStartBoardsFromTheirSeed)
     p.kinds_max = 3;
     for (uint64_t seed = 1; seed <= 20; seed++) {
         std::string shape, again;
-        Cells b = draw_board(seed, p, &shape);
-        EXPECT_EQ(b, draw_board(seed, p, &again));
+        Cells b{}, b_again{};
+        ASSERT_TRUE(draw_board(seed, p, &b, &shape));
+        ASSERT_TRUE(draw_board(seed, p, &b_again, &again));
+        EXPECT_EQ(b, b_again);
         EXPECT_EQ(shape, again);
         EXPECT_TRUE(is_start_board(b));
         std::map<CellCode, int> kinds;

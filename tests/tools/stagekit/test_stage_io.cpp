@@ -22,7 +22,7 @@ std::vector<StageRecord> sample_records(size_t count)
     for (size_t i = 0; i < count; i++) {
         StageRecord r;
         std::string shape;
-        r.layout = draw_board(100 + i, p, &shape);
+        EXPECT_TRUE(draw_board(100 + i, p, &r.layout, &shape));
         r.name = "Sample " + std::to_string(i) + " = t";  // "=" and "t" in a text are allowed
         r.pushes = static_cast<int>(i % 17);
         out.push_back(r);
