@@ -1,12 +1,34 @@
 /* The settings file reader; see settings.h. */
 #include "settings.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "../game/twinfall.h"
 
 Settings settings;
+
+/* Lines of the file being read that have something to say: those of the
+ * first SETTINGS_MESSAGES_MAX go to stderr, the rest are only counted. */
+static int noted_lines = 0;
+static int last_noted = 0;
+
+static void say(int line, const char* format, ...)
+{
+    if (line != last_noted) {
+        noted_lines++;
+        last_noted = line;
+    }
+    if (noted_lines > SETTINGS_MESSAGES_MAX)
+        return;
+    fprintf(stderr, "twinfall: %s:%d: ", SETTINGS_FILE, line);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fputc('\n', stderr);
+}
 
 static int is_space(char c)
 {
@@ -36,7 +58,7 @@ static int read_setting(const char* text, long from, long to, int line, Settings
     while (eq < to && text[eq] != '=')
         eq++;
     if (eq == to) {
-        fprintf(stderr, "twinfall: %s:%d: not a \"key = value\" line; ignored\n", SETTINGS_FILE, line);
+        say(line, "not a \"key = value\" line; ignored");
         return 0;
     }
     long key_from = from, key_to = eq, value_from = eq + 1, value_to = to;
@@ -63,11 +85,10 @@ static int read_setting(const char* text, long from, long to, int line, Settings
             into->*SWITCHES[i].field = 0;
             return 1;
         }
-        fprintf(stderr, "twinfall: %s:%d: %s is \"on\" or \"off\", not \"%.*s\"; ignored\n", SETTINGS_FILE, line,
-                SWITCHES[i].key, value_len, text + value_from);
+        say(line, "%s is \"on\" or \"off\", not \"%.*s\"; ignored", SWITCHES[i].key, value_len, text + value_from);
         return 0;
     }
-    fprintf(stderr, "twinfall: %s:%d: unknown key \"%.*s\"; ignored\n", SETTINGS_FILE, line, key_len, text + key_from);
+    say(line, "unknown key \"%.*s\"; ignored", key_len, text + key_from);
     return 0;
 }
 
@@ -76,36 +97,48 @@ int parse_settings(const char* text, long size, Settings* into)
     int ignored = 0;
     int line = 0;
     long pos = 0;
+    noted_lines = 0;
+    last_noted = 0;
+    /* A byte-order mark, as some editors write at the start of UTF-8 text. */
+    if (size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        pos = 3;
     while (pos < size) {
         line++;
         long end = pos;
         while (end < size && text[end] != '\n')
             end++;
+        /* A NUL is no part of a text: the line ends there. */
         long stop = pos;
-        while (stop < end && text[stop] != '#')
+        while (stop < end && text[stop] != '#' && text[stop] != '\0')
             stop++;
+        const char* nul = (const char*)memchr(text + pos, '\0', (size_t)(end - pos));
+        if (nul != NULL)
+            say(line, "a NUL byte at column %ld ends the line; the rest is ignored", (long)(nul - (text + pos)) + 1);
         long from = pos, to = stop;
         trim(text, &from, &to);
-        if (from < to && !read_setting(text, from, to, line, into))
+        int taken = from == to || read_setting(text, from, to, line, into);
+        if (nul != NULL || !taken)
             ignored++;
         pos = end + 1;
     }
+    if (noted_lines > SETTINGS_MESSAGES_MAX)
+        fprintf(stderr, "twinfall: %s: %d more line%s ignored without a message\n", SETTINGS_FILE,
+                noted_lines - SETTINGS_MESSAGES_MAX, noted_lines - SETTINGS_MESSAGES_MAX == 1 ? "" : "s");
     return ignored;
 }
 
 void load_settings()
 {
-    static char text[8192];
+    static char text[SETTINGS_FILE_MAX];
     settings.hud = 0;
     settings.stuck = 0;
     settings.records = 0;
-    FILE* fp = open_data_file(SETTINGS_FILE, "r");
-    if (fp == NULL)
-        return;
-    long size = (long)fread(text, 1, sizeof text, fp);
-    int whole = feof(fp) && !ferror(fp);
-    fclose(fp);
-    if (!whole)
+    long size = read_data_file(SETTINGS_FILE, text, sizeof text);
+    if (size == READ_TOO_LONG) {
+        size = sizeof text;
         fprintf(stderr, "twinfall: %s: only its first %ld bytes are read\n", SETTINGS_FILE, size);
+    }
+    if (size < 0)
+        return;
     parse_settings(text, size, &settings);
 }

@@ -2,6 +2,9 @@
 // stderr and changes nothing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "settings.h"
 #include "test_screen.h"
 
@@ -27,6 +30,20 @@ TEST(Settings, LinesTakenOrIgnoredWithOneMessageEach)
         {"an unknown key", "speed = 3\nhud = on\n", 0, 1, 1, {"twinfall: twinfall.ini:1: unknown key \"speed\"; ignored"}},
         {"no equals sign", "hud on\n", 0, 0, 1, {"twinfall: twinfall.ini:1: not a \"key = value\" line; ignored"}},
         {"upper case", "HUD = ON\n", 0, 0, 1, {"twinfall: twinfall.ini:1: unknown key \"HUD\"; ignored"}},
+        // A byte-order mark, as some editors write it, is not part of the
+        // first key; anywhere else it is no blank.
+        {"a byte-order mark", "\xEF\xBB\xBFhud = on\n", 0, 1, 0, {}},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", 0, 0, 0, {}},
+        {"a byte-order mark on line 2", "\n\xEF\xBB\xBFhud = on\n", 0, 0, 1,
+         {"twinfall: twinfall.ini:2: unknown key \"\xEF\xBB\xBFhud\"; ignored"}},
+        // A NUL ends the line: what comes before it is read.
+        {"a NUL after the value", std::string("hud = on\0 junk\nstuck = on\n", 26), 0, 1, 1,
+         {"twinfall: twinfall.ini:1: a NUL byte at column 9 ends the line; the rest is ignored"}},
+        {"a NUL inside the value", std::string("hud = o\0n\n", 10), 0, 0, 1,
+         {"twinfall: twinfall.ini:1: a NUL byte at column 8 ends the line; the rest is ignored",
+          "twinfall: twinfall.ini:1: hud is \"on\" or \"off\", not \"o\"; ignored"}},
+        {"a NUL alone", std::string("\0", 1), 1, 1, 1,
+         {"twinfall: twinfall.ini:1: a NUL byte at column 1 ends the line; the rest is ignored"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -39,6 +56,38 @@ TEST(Settings, LinesTakenOrIgnoredWithOneMessageEach)
         for (const std::string& line : c.said) want += line + "\n";
         EXPECT_EQ(said, want);
         EXPECT_EQ(into.hud, c.hud);
+    }
+}
+
+// A file full of bad lines says so for the first 20 of them, then once
+// more with how many others there were: 6,000 bad lines take 21 lines of
+// stderr, not thousands.
+TEST(Settings, MessagesStopAfterTwentyWithACount)
+{
+    const struct {
+        int bad;
+        int lines_said;
+        const char* last;
+    } cases[] = {
+        {20, 20, "twinfall: twinfall.ini:20: unknown key \"speed\"; ignored"},
+        {21, 21, "twinfall: twinfall.ini: 1 more line ignored without a message"},
+        {6000, 21, "twinfall: twinfall.ini: 5980 more lines ignored without a message"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bad) + " bad lines");
+        std::string text;
+        for (int i = 0; i < c.bad; i++) text += "speed = 3\n";
+        text += "hud = on\n";
+        Settings into = Settings();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parse_settings(text.data(), long(text.size()), &into), c.bad);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        for (size_t at = 0, nl; (nl = said.find('\n', at)) != std::string::npos; at = nl + 1)
+            lines.push_back(said.substr(at, nl - at));
+        ASSERT_EQ(int(lines.size()), c.lines_said) << said.substr(0, 400);
+        EXPECT_EQ(lines.back(), c.last);
+        EXPECT_EQ(into.hud, 1) << "the good line after them";
     }
 }
 
