@@ -8,8 +8,9 @@
 //                  best solutions of stage/classic.ini (each stage's first
 //                  board and the board after each push but the last), then
 //                  on our fixtures (tests/support/long_think_boards.h): the
-//                  lost history (the losing push, then 1,024 pushes to and
-//                  fro) and the board beyond the solver's storage;
+//                  lost history (the losing push, then 1,022 pushes to and
+//                  fro: the history, 1,024 steps at most, still holds the
+//                  stage's start) and the board beyond the solver's storage;
 //   stuck check:   the check after every legal push from those positions
 //                  that does not win, and after the fixtures' losing pushes.
 // Times are the processor time of this thread; min / median / max over the
@@ -104,7 +105,7 @@ Think end_think(const std::string& label)
     if (marks) {
         syscall(INSN_MARK_CALL, 2, mark);
         // the marks of this think: from its first to its last stretch
-        std::printf("marks %s %ld %ld\n", label.c_str(), mark - stretch.polls + 1, mark);
+        std::printf("marks %s %ld %ld\n", label.c_str(), mark - stretch.polls, mark - 1);
     }
     stretch.on = false;
     return {stretch.longest, now_ms() - stretch.start};
@@ -301,7 +302,7 @@ int main(int argc, char** argv)
         const Cells toyed = pushed(lost, longthink::TOY_CELL, longthink::TOY_DELTA);
         std::copy(start.begin(), start.end(), game.stages[stage]);
         std::vector<Cells> boards = {start, lost};
-        for (int i = 0; i < 1024; i++) boards.push_back(i % 2 == 0 ? toyed : lost);
+        for (int i = 0; i < 1022; i++) boards.push_back(i % 2 == 0 ? toyed : lost);
         for (int button : {BUTTON_SHOW_ME, BUTTON_HINT}) {
             set_position(stage, boards.back());
             add_history(boards);
