@@ -8,12 +8,17 @@
 #include "../game/outside.h"
 #include "../platform/caption.h"
 #include "../platform/input.h"
+#include "../platform/pointer.h"
+#include "../platform/wait.h"
 #include "history.h"
+#include "menu.h"
 #include "records.h"
 #include "settings.h"
 #include "show_me.h"
 #include "solve.h"
+#include "text.h"
 #include "think.h"
+#include "words.h"
 #include "../solver/play.h"
 
 Aids aids;
@@ -26,7 +31,16 @@ void reset_aids()
         aids.par[s] = -1;
         aids.reload_par[s] = PAR_NOT_WORKED_OUT;
     }
+    aids.regrab_cell = -1;
     history_clear();
+    words_reset();
+}
+
+/* Whether a switch that draws text is on: the menu, or the display with
+ * one of its words. */
+static int speaks()
+{
+    return settings.menu || (settings.hud && (settings.question || settings.win_word || settings.key_help));
 }
 
 void start_aids()
@@ -38,13 +52,35 @@ void start_aids()
     load_solutions();
     for (int s = 0; s < STAGE_COUNT; s++)
         aids.par[s] = solution_pushes((uint32_t)s);
-    /* Only the display and the records use them: without either, the
-     * file is not even read. */
+    /* Only the display, the menu and the records use them: without
+     * any, the file is not even read. */
     records.count = 0;
-    if (settings.hud || settings.records)
+    if (settings.hud || settings.records || settings.menu)
         load_records();
-    aids.hud_on = settings.hud && hud_load();
+    /* The menu can switch the display on later. */
+    aids.hud_loaded = (settings.hud || settings.menu) && hud_load();
+    aids.hud_on = settings.hud && aids.hud_loaded;
+    if (speaks())
+        text_load();
+    if (settings.key_help && aids.hud_on && text_ready())
+        words_start_keys();
+    input_set_repeat(settings.repeat);
     aids.stage = game.current_stage;
+    pointer_enable(settings.pointer);
+}
+
+void aids_settings_changed()
+{
+    aids.hud_on = settings.hud && aids.hud_loaded;
+    input_set_repeat(settings.repeat);
+    pointer_enable(settings.pointer);
+    pointer_set_menu(menu_is_open());
+    if (!settings.stuck) {
+        aids.stuck = 0;
+        aids.have_checked = 0;
+    }
+    if (settings.hold != HOLD_KEEP)
+        aids.regrab_cell = -1;
 }
 
 /* The pushes of the attempt: those at the latest rest and those since (a
@@ -131,6 +167,29 @@ void hud_line(HudLine* line)
     line->thinking = thinking.shown;
 }
 
+/* The restart question should show: the game asks, and question = on. */
+static int question_now()
+{
+    return settings.question && show_me.confirming;
+}
+
+/* A win the aids have not looked at yet (the game has drawn the next
+ * stage): its word begins. */
+static void begin_win_word()
+{
+    if (!settings.win_word || aids.win_seen || game.current_stage == aids.stage || aids.stage_button)
+        return;
+    aids.win_seen = 1;
+    WinFacts f;
+    f.stage = (int)aids.stage;
+    f.pushes = attempt_pushes();
+    f.par = aids.par[aids.stage];
+    f.best_before = record_best(stage_checksum(game.stages[aids.stage]));
+    f.records = settings.records;
+    f.helped = aids.helped || show_me.playing;
+    words_start_win(&f, SDL_GetTicks());
+}
+
 void frame_extras(SDL_Surface* screen)
 {
     if (!aids.hud_on)
@@ -138,6 +197,17 @@ void frame_extras(SDL_Surface* screen)
     HudLine line;
     hud_line(&line);
     hud_draw(screen, &line);
+    if (!text_ready())
+        return;
+    begin_win_word();
+    words_frame(screen, SDL_GetTicks(), question_now());
+    if (words_keys_on() && settings.key_help) {
+        /* shown once: the file says so from now on */
+        settings.key_help = 0;
+        for (int i = 0; i < SETTING_KEY_COUNT; i++)
+            if (SETTING_KEYS[i].field == &Settings::key_help)
+                save_setting(i);
+    }
 }
 
 void show_caption()
@@ -200,6 +270,8 @@ static void begin_stage()
     aids.helped = show_me.playing;
     aids.stuck = 0;
     aids.have_checked = 0;
+    aids.regrab_cell = -1;
+    aids.win_seen = 0;
 }
 
 /* The stuck warning of a position at rest, worked out once per board. */
@@ -273,6 +345,66 @@ static void check_push(int delta)
     check_stuck(after);
 }
 
+/* A press of anything: a button, a key the game has no button for, a tap. */
+static int is_any_press(const SDL_Event* event)
+{
+    return event->type == SDL_JOYBUTTONDOWN || event->type == SDL_KEYDOWN || event->type == SDL_MOUSEBUTTONDOWN;
+}
+
+/* Empties the cells of one clearing pass as clearing_pass does; returns
+ * whether `tracked` was among them. */
+static int clear_tracked(CellCode* board, int tracked, int* cleared)
+{
+    ClearGroup group;
+    int hit = 0;
+    *cleared = 0;
+    for (int i = next_group(board, PLAY_FIRST_CELL, &group); i >= 0; i = next_group(board, i + 1, &group)) {
+        for (int k = 0; k < group.count; k++) {
+            board[group.cells[k]] = CELL_EMPTY;
+            hit = hit || group.cells[k] == tracked;
+        }
+        *cleared += group.count;
+    }
+    return hit;
+}
+
+/* Drops the blocks of one gravity pass as gravity_pass does; returns
+ * whether the block in `tracked` was among them. */
+static int drop_tracked(CellCode* board, int tracked, int* falls)
+{
+    int hit = 0;
+    *falls = 0;
+    for (int i = next_falling_cell(board, 59); i >= 0; i = next_falling_cell(board, i - 1)) {
+        drop_cell(board, i);
+        hit = hit || i == tracked;
+        (*falls)++;
+    }
+    return hit;
+}
+
+int pushed_block_stays(const CellCode* start, int cell, int delta)
+{
+    Board board;
+    memcpy(board, start, sizeof board);
+    const int to = cell + delta;
+    carry_cell(board, cell, delta);
+    int changed;
+    if (clear_tracked(board, to, &changed))
+        return 0;
+    if (changed != 0 && board_is_clear(board))
+        return 0;
+    for (;;) {
+        if (drop_tracked(board, to, &changed))
+            return 0;
+        if (changed == 0)
+            return 1;
+        if (clear_tracked(board, to, &changed))
+            return 0;
+        if (changed != 0 && board_is_clear(board))
+            return 0;
+    }
+}
+
 /* Whether the game, handed this sideways button now, carries the held
  * block: its own conditions for a step with a hold, and its push rule. */
 static int will_push(int button)
@@ -291,8 +423,13 @@ static void hand_over(const SDL_Event* event, int was_confirming)
         return;
     int button = event->jbutton.button;
     if ((button == BUTTON_LEFT || button == BUTTON_RIGHT) && !was_confirming && will_push(button)) {
+        const int delta = button == BUTTON_LEFT ? -1 : 1;
         aids.step_pushes++;
-        check_push(button == BUTTON_LEFT ? -1 : 1);
+        check_push(delta);
+        const int cell = (game.cursor_rect.y / TILE_SIZE) * BOARD_COLS + game.cursor_rect.x / TILE_SIZE;
+        aids.regrab_cell = -1;
+        if (settings.hold == HOLD_KEEP && !show_me.playing && pushed_block_stays(game.board, cell, delta))
+            aids.regrab_cell = cell + delta;
     }
     if (button == BUTTON_RESTART && was_confirming) {
         Board reloaded;
@@ -324,14 +461,119 @@ static void hand_over(const SDL_Event* event, int was_confirming)
     }
 }
 
+/* The player's next event, or a held direction's repeat when one is due:
+ * only at rest, and not while the game asks to confirm a restart or show
+ * me plays. */
+static int next_player_event(SDL_Event* event, int at_rest)
+{
+    if (poll_player(event))
+        return 1;
+    if (!settings.repeat || !at_rest || show_me.confirming || show_me.playing)
+        return 0;
+    return input_repeat_due(SDL_GetTicks(), event);
+}
+
+/* A button an aid presses for the game (the menu's, the kept hold's): the
+ * aids see it as they see the player's. */
+static void press_for_game(const SDL_Event* event)
+{
+    int was_confirming = show_me.confirming;
+    show_me_sees(event);
+    hand_over(event, was_confirming);
+}
+
+/* hold = keep: the grab after a push whose block stayed under the cursor,
+ * at the first rest; 1 with the press in `event`. */
+static int regrab(SDL_Event* event, int at_rest)
+{
+    if (aids.regrab_cell < 0 || !at_rest)
+        return 0;
+    const int cell = (game.cursor_rect.y / TILE_SIZE) * BOARD_COLS + game.cursor_rect.x / TILE_SIZE;
+    const int due = settings.hold == HOLD_KEEP && !show_me.confirming && !show_me.playing && game.holding == 0
+                    && cell == aids.regrab_cell && grab_allowed(game.board, cell);
+    aids.regrab_cell = -1;
+    if (!due)
+        return 0;
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.which = 0;
+    e.jbutton.button = BUTTON_GRAB;
+    e.jbutton.state = SDL_PRESSED;
+    *event = e;
+    press_for_game(event);
+    return 1;
+}
+
+/* The menu open: the player's events are its own. Returns 1 with an event
+ * for the game in `event`, 0 when the menu is still open, -1 when it has
+ * closed with nothing for the game. */
+static int menu_events(SDL_Event* event, int at_rest)
+{
+    SDL_Event taken;
+    while (next_player_event(&taken, at_rest)) {
+        if (menu_take(&taken, event)) {
+            press_for_game(event);
+            return 1;
+        }
+        if (!menu_is_open())
+            return -1;
+    }
+    return 0;
+}
+
+/* Nothing for the game now, and it is about to pause: the display's words
+ * brought up to date (an aid's flip, at rest or while the game asks to
+ * confirm a restart), and the pause asked to end when a word runs out or a
+ * held direction's repeat is due. */
+static void before_pause(int at_rest)
+{
+    Uint32 when;
+    if (aids.hud_on && text_ready() && !menu_is_open()) {
+        const Uint32 now = SDL_GetTicks();
+        const int question = question_now();
+        if ((at_rest || question) && words_stale(now, question))
+            show_frame(SDL_GetVideoSurface());
+        if (words_timer(&when))
+            wake_by(when);
+    }
+    if (settings.repeat && input_repeat_pending(&when))
+        wake_by(when);
+}
+
 int poll_event(SDL_Event* event)
 {
     for (;;) {
         look();
         int at_rest = board_at_rest(game.board);
-        if (at_rest && !show_me.confirming)
+        if (at_rest && !show_me.confirming) {
             act_waiting();
-        while (poll_player(event)) {
+            if (aids.waiting_panel) {
+                aids.waiting_panel = 0;
+                if (menu_wanted())
+                    menu_open();
+            }
+        }
+        if (menu_feed(event)) {
+            press_for_game(event);
+            return 1;
+        }
+        if (menu_is_open()) {
+            const int got = menu_events(event, at_rest);
+            if (got > 0)
+                return 1;
+            if (got == 0) {
+                before_pause(at_rest);
+                return 0;
+            }
+            continue; /* closed: the game's events again */
+        }
+        if (regrab(event, at_rest))
+            return 1;
+        int opened = 0;
+        while (next_player_event(event, at_rest)) {
+            if (is_any_press(event))
+                words_press();
             int was_confirming = show_me.confirming;
             if (!show_me_sees(event))
                 continue;
@@ -344,13 +586,25 @@ int poll_event(SDL_Event* event)
                     add_waiting(event->jbutton.button);
                 continue;
             }
+            if (is_press(event, BUTTON_PANEL) && !was_confirming && menu_wanted()) {
+                if (!at_rest) {
+                    aids.waiting_panel = 1;
+                    continue;
+                }
+                menu_open();
+                opened = 1;
+                break;
+            }
             hand_over(event, was_confirming);
             return 1;
         }
+        if (opened)
+            continue;
         int was_confirming = show_me.confirming;
         if (!show_me_next(event)) {
             if (thinking.held_count > 0)
                 continue; /* presses that came while show me thought */
+            before_pause(at_rest);
             return 0;
         }
         if (is_press(event, BUTTON_UNDO)) {

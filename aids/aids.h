@@ -37,7 +37,17 @@
  * attempt started from, the solutions file's after a first load or a win,
  * else that of the reloaded board, worked out with one bounded search
  * (STUCK_MAX_POSITIONS) the first time it is needed, "-" when it does not
- * decide. */
+ * decide.
+ *
+ * The menu (menu = on, menu.h) opens at rest on the panel button, unless
+ * the game asks to confirm a restart, where that button means "no"; pressed
+ * while anything moves, it waits for rest as undo does. The display's words
+ * (words.h) go out with the display. With hold = keep a push whose block
+ * stays under the cursor is followed, at rest, by a grab the aids press;
+ * with repeat = on a held direction is pressed again (platform/input.h),
+ * only at rest and while the game is not asking to confirm a restart, so
+ * no repeat ever waits behind an animation. Both come before the player's
+ * next button. */
 #ifndef TWINFALL_AIDS_H
 #define TWINFALL_AIDS_H
 
@@ -71,10 +81,17 @@ struct Aids {
     int waiting[WAITING_MAX];   /* undo and redo presses waiting for rest, a ring */
     int waiting_first;
     int waiting_count;
+    int waiting_panel;          /* the panel pressed while not at rest (menu = on) */
 
     int stuck;                  /* the position at rest is proven lost */
     int have_checked;           /* `checked` holds the board last checked */
     Board checked;
+
+    int hud_loaded;             /* the display's image is loaded */
+    int regrab_cell;            /* hold = keep: the pushed block's cell, to be
+                                   grabbed again at rest, or -1 */
+    int win_seen;               /* the win word of the win not yet looked at
+                                   has begun */
 };
 
 extern Aids aids;
@@ -100,5 +117,15 @@ int reloaded_board(uint32_t stage, CellCode* board);
 
 /* What the display shows now. */
 void hud_line(HudLine* line);
+
+/* The settings changed (the menu's Settings page): each takes effect at
+ * once. */
+void aids_settings_changed();
+
+/* hold = keep: whether the block in `cell`, pushed by `delta`, is still in
+ * `cell` + `delta` when the board has come to rest (it neither fell nor
+ * vanished, and the push did not win), by the game's own rule functions
+ * and in the order the main loop applies them. */
+int pushed_block_stays(const CellCode* board, int cell, int delta);
 
 #endif

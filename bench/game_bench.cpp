@@ -4,8 +4,10 @@
 //                                   and vanish against the delays it asks for,
 //                                   playing the stage kit's solutions of
 //                                   stages 0..N in real time
-//   game_bench idle [--seconds S]   processor share of the game and of the X
-//                                   server at rest, and flips per second
+//   game_bench idle [--seconds S] [--menu]
+//                                   processor share of the game and of the X
+//                                   server at rest (with the menu open), and
+//                                   flips per second
 //   game_bench startup [--runs N]   exec to the flip of the first board
 //   game_bench memory [--last N]    heap allocations after the first board,
 //                                   game code and SDL apart, and peak RSS
@@ -194,7 +196,7 @@ const LogLine* find_line(const std::vector<LogLine>& log, const std::string& pre
 // the X server's processor time is read when the log shows the first mark
 // and again at the second.
 Outcome run_setup(const std::string& setup, const std::string& script, bool real_time, const fs::path& work,
-                  const std::pair<std::string, std::string>& marks = {})
+                  const std::pair<std::string, std::string>& marks = {}, const std::string& settings = "")
 {
     Outcome o;
     o.out = work / setup;
@@ -206,6 +208,8 @@ Outcome run_setup(const std::string& setup, const std::string& script, bool real
 
     if (setup == "classic-dummy") {
         PlayFolder play("bench", "\x00\x00\x02\x00\x00");
+        if (!settings.empty())
+            write_file(play.dir / "twinfall.ini", settings);
         RunOptions options;
         options.dir = play.dir;
         options.sdl = "classic";
@@ -289,15 +293,22 @@ int pace(int argc, char** argv, const fs::path& work)
 int idle(int argc, char** argv, const fs::path& work)
 {
     int seconds = option(argc, argv, "--seconds", 10);
+    // With --menu the panel button opens the menu first (the launcher's
+    // settings have it on; the dummy driver's play folder gets the same).
+    bool menu = false;
+    for (int i = 2; i < argc; i++)
+        menu = menu || std::strcmp(argv[i], "--menu") == 0;
     // Two seconds to settle after start-up (the window appears, a window
     // manager takes it full screen), then the measured rest.
     std::string rest = "rest " + std::to_string(seconds * 1000);
-    std::string script = "rest 2000\n" + rest + "\nquit\n";
-    std::printf("idle: %d s at rest on the first board, after 2 s to settle, Xvfb %s\n", seconds, x_screen.c_str());
+    std::string script = "rest 2000\n" + std::string(menu ? "press PANEL\nrelease PANEL\n" : "") + rest + "\nquit\n";
+    std::printf("idle: %d s at rest on the first board%s, after 2 s to settle, Xvfb %s\n", seconds,
+                menu ? " with the menu open" : "", x_screen.c_str());
     std::printf("%-14s %12s %12s %12s\n", "set-up", "game CPU %", "X CPU %", "flips/s");
     for (const char* setup : SETUPS) {
-        Outcome o = run_setup(setup, script, false, work, {"rest 2000", rest});
-        const LogLine* start = find_line(o.log, "rest 2000");
+        Outcome o = run_setup(setup, script, false, work, {"rest 2000", rest}, menu ? "hud = on\nmenu = on\n" : "");
+        // (the menu's own flip comes before its release)
+        const LogLine* start = find_line(o.log, menu ? "release PANEL" : "rest 2000");
         const LogLine* end = find_line(o.log, rest);
         if (start == nullptr || end == nullptr) {
             std::printf("%-14s no rest recorded (see %s)\n", setup, o.out.c_str());

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one benchmark of the real game (not a test: it prints figures):
 #   bench/game_bench.sh pace    [--last N] [--screen WxHxD]
-#   bench/game_bench.sh idle    [--seconds S] [--screen WxHxD]
+#   bench/game_bench.sh idle    [--seconds S] [--menu] [--screen WxHxD]
 #   bench/game_bench.sh startup [--runs N]
 #   bench/game_bench.sh memory  [--last N] [--screen WxHxD]
 #   bench/game_bench.sh undo    [--rounds N] [--screen WxHxD]

@@ -10,7 +10,9 @@
 //                                      fall and vanish against the delays it
 //                                      asks for, playing the stage kit's
 //                                      solutions of stages 0..N
-//   web_bench.mjs size                 what a visitor downloads, gzipped
+//   web_bench.mjs size                 the page's files, gzipped
+//   web_bench.mjs tap [--rounds N]     input to first frame: a tap against
+//                                      the key that makes the same step
 //
 // Ratios are measured in one run and reported as min / median / max.
 // Environment: TWINFALL_WEB_DIR (build-web), TWINFALL_STAGEKIT (the stage
@@ -23,6 +25,7 @@ import { gzipSync } from 'node:zlib';
 import { launch, openGame, pageMetrics, serve, sleep, until } from '../tests/web/browser.mjs';
 
 const WEB = process.env.TWINFALL_WEB_DIR;
+const PAGE = join(WEB, 'page');
 const [what = 'size', ...rest] = process.argv.slice(2);
 const option = (name, fallback) => {
   const i = rest.indexOf(name);
@@ -78,7 +81,7 @@ function treeCpuMs(pid) {
 
 async function idle() {
   const seconds = option('--seconds', 10);
-  const server = await serve(WEB);
+  const server = await serve(PAGE);
   const browser = await launch();
   const pid = browser.process().pid;
   // What chromium takes with an empty page, for comparison.
@@ -159,7 +162,7 @@ async function pace() {
     if (m && Number(m[1]) > last) break;
     if (line.trim() && !m) lines.push(line.trim().split(/\s+/));
   }
-  const server = await serve(WEB);
+  const server = await serve(PAGE);
   const browser = await launch();
   const page = await openGame(browser, server.url, { trace: true });
   await settled(page);
@@ -179,24 +182,85 @@ async function pace() {
 }
 
 function size() {
-  console.log('size: what a visitor downloads (bytes: raw, gzip -9)');
-  let raw = 0, zipped = 0, game = 0;
-  for (const f of ['index.html', 'gamepad.js', 'twinfall.js', 'twinfall.wasm', 'twinfall-data.js', 'twinfall.data']) {
-    const bytes = readFileSync(join(WEB, f));
+  console.log('size: the page\'s files (bytes: raw, gzip -9); the browser tests weigh what the page loads');
+  let raw = 0, zipped = 0;
+  for (const f of readdirSync(PAGE).sort()) {
+    const bytes = readFileSync(join(PAGE, f));
     const z = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     zipped += z;
-    if (f !== 'index.html' && f !== 'gamepad.js') game += z;
-    console.log(`${f.padEnd(18)} ${String(bytes.length).padStart(8)} ${String(z).padStart(8)}`);
+    console.log(`${f.padEnd(22)} ${String(bytes.length).padStart(8)} ${String(z).padStart(8)}`);
   }
-  console.log(`${'all'.padEnd(18)} ${String(raw).padStart(8)} ${String(zipped).padStart(8)}`);
-  console.log(`js, wasm and data together, gzipped: ${game} bytes (${(game / 1024).toFixed(1)} KiB)`);
+  console.log(`${'all'.padEnd(22)} ${String(raw).padStart(8)} ${String(zipped).padStart(8)} (${(zipped / 1000).toFixed(1)} KB)`);
+}
+
+// The time from an input to the first frame it makes (the first flip the
+// game traces after it), for a tap on the cell beside the cursor (a walk of
+// one step, fed by the pointer) and for the arrow key that makes the same
+// step, in a phone's page (touch on). Reported:
+// each as min / median / max in ms, and the ratio tap / key of the medians
+// and of each pair.
+async function tap() {
+  const rounds = option('--rounds', 20);
+  const server = await serve(PAGE);
+  const browser = await launch();
+  const page = await openGame(browser, server.url, {
+    trace: true, width: 390, height: 844, viewport: { deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  });
+  await settled(page);
+  // (a tap is made when the finger lifts, at touchend: the pointer acts on
+  // the release; the time from touchstart is reported too)
+  await page.evaluate(() => {
+    window.inputAt = {};
+    for (const type of ['keydown', 'touchstart', 'touchend'])
+      document.addEventListener(type, () => { window.inputAt[type] = performance.now(); }, true);
+  });
+  const rect = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  const cell = (col, row) => ({ x: rect.left + (col * 32 + 16) * rect.width / 320,
+                                y: rect.top + (row * 32 + 16) * rect.height / 240 });
+  // The time from the latest input of a kind to the first flip after it.
+  const firstFrame = (type) => page.evaluate((t) => {
+    const at = window.inputAt[t];
+    const flip = window.twinfallTrace.find((e) => e[0] === 'flip' && e[3] >= at);
+    return flip ? flip[3] - at : NaN;
+  }, type);
+  const taps = [], touches = [], keys = [], ratios = [];
+  // Each round from column 4, row 3 (the start): a tap on column 3, the
+  // key back, the left key (the same step), the key back.
+  const to = cell(3, 3);
+  for (let i = 0; i < rounds; i++) {
+    await page.touchscreen.tap(to.x, to.y);
+    await settled(page);
+    taps.push(await firstFrame('touchend'));
+    touches.push(await firstFrame('touchstart'));
+    await page.keyboard.press('ArrowRight');
+    await settled(page);
+    await page.keyboard.press('ArrowLeft');
+    await settled(page);
+    keys.push(await firstFrame('keydown'));
+    await page.keyboard.press('ArrowRight');
+    await settled(page);
+    ratios.push(taps[i] / keys[i]);
+  }
+  const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
+  console.log(`tap: input to first frame, ${rounds} of each, headless chromium, a phone's page (ms: min / median / max)`);
+  console.log(`tap on the next cell (one fed step)  ${stats(taps, 1)}`);
+  console.log(`  the same from the finger's touch   ${stats(touches, 1)}`);
+  console.log(`arrow key (the same step)            ${stats(keys, 1)}`);
+  console.log(`tap / key, each pair                 ${stats(ratios)}`);
+  console.log(`tap / key, the medians               ${(median(taps) / median(keys)).toFixed(3)}`);
+  await browser.close();
+  server.close();
 }
 
 if (what === 'idle') await idle();
 else if (what === 'pace') await pace();
 else if (what === 'size') size();
+else if (what === 'tap') await tap();
 else {
-  console.error('usage: web_bench.mjs idle [--seconds S] | pace [--last N] | size');
+  console.error('usage: web_bench.mjs idle [--seconds S] | pace [--last N] | size | tap [--rounds N]');
   process.exit(2);
 }

@@ -3,7 +3,9 @@
 # figures):
 #   bench/web_bench.sh idle [--seconds S]   processor share at rest
 #   bench/web_bench.sh pace [--last N]      step, fall and vanish pace
-#   bench/web_bench.sh size                 download size, gzipped
+#   bench/web_bench.sh size                 the page's files, gzipped
+#   bench/web_bench.sh tap [--rounds N]     a tap's time to its first frame
+#                                           against a key press's
 # It builds the page (scripts/web.sh --tests, which installs emscripten,
 # chromium and puppeteer-core) and, for pace, the stage kit (build/). Run it
 # on an otherwise idle machine: the figures are wall times and processor

@@ -4,7 +4,8 @@
 # symbol newer than the devices have:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/old-libc-cross.cmake \
 #         -DTWINFALL_ARCH=armhf|arm64 -DTWINFALL_SYSROOT=DIR -DTWINFALL_TESTS=OFF ...
-# Everything of debian-cross.cmake holds, and three things more:
+# Everything of debian-cross.cmake holds, and three things more, for programs
+# and shared libraries alike:
 # - Debian's cross compilers search their own target folder
 #   (/usr/TRIPLET/include and /usr/TRIPLET/lib, Debian 12's C library)
 #   before the sysroot. The C headers and libraries must be the sysroot's, so
@@ -38,3 +39,7 @@ string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
   -B${TWINFALL_SYSROOT}/usr/lib/${_triplet}/
   -L${TWINFALL_SYSROOT}/usr/lib/${_triplet} -L${TWINFALL_SYSROOT}/lib/${_triplet}
   -static-libstdc++ -static-libgcc -pthread)
+# Shared libraries (the tests' preload library) link the same way.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+# For what a build needs only against the older C library (tests/e2e/preload.cmake).
+set(TWINFALL_OLD_LIBC ON)

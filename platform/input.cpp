@@ -1,10 +1,13 @@
-/* Keyboard to joystick-button translation for desktop play. */
+/* Keyboard to joystick-button translation for desktop play, and the
+ * pointer's buttons after them. */
 #include "input.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <string.h>
 
 #include "../game/twinfall.h"
+#include "pointer.h"
 
 struct KeyButton {
     SDLKey key;
@@ -67,8 +70,72 @@ static int poll_with_quit_signals_held(SDL_Event* event)
     return got;
 }
 
+/* The direction held down with repeat on, or -1, and its next repeat. */
+static int repeat_on = 0;
+static int held_button = -1;
+static Uint32 repeat_at = 0;
+
+void input_set_repeat(int on)
+{
+    repeat_on = on;
+    held_button = -1;
+}
+
+static int is_direction(int button)
+{
+    return button == BUTTON_UP || button == BUTTON_DOWN || button == BUTTON_LEFT || button == BUTTON_RIGHT;
+}
+
+/* Follows the buttons for the repeat; 0 when the event is a device's own
+ * repeat of the held button, to be dropped. */
+static int follow_held(const SDL_Event* event)
+{
+    if (!repeat_on)
+        return 1;
+    if (event->type == SDL_ACTIVEEVENT && event->active.gain == 0 && (event->active.state & SDL_APPINPUTFOCUS) != 0) {
+        held_button = -1;
+        return 1;
+    }
+    if (event->type != SDL_JOYBUTTONDOWN && event->type != SDL_JOYBUTTONUP)
+        return 1;
+    int button = event->jbutton.button;
+    if (event->type == SDL_JOYBUTTONUP) {
+        if (button == held_button)
+            held_button = -1;
+        return 1;
+    }
+    if (button == held_button)
+        return 0;
+    held_button = is_direction(button) ? button : -1;
+    repeat_at = SDL_GetTicks() + REPEAT_FIRST_MS;
+    return 1;
+}
+
+int input_repeat_pending(Uint32* when)
+{
+    if (held_button < 0)
+        return 0;
+    *when = repeat_at;
+    return 1;
+}
+
+int input_repeat_due(Uint32 now, SDL_Event* event)
+{
+    if (held_button < 0 || (Sint32)(now - repeat_at) < 0)
+        return 0;
+    repeat_at = now + REPEAT_NEXT_MS;
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.which = 0;
+    e.jbutton.button = (Uint8)held_button;
+    e.jbutton.state = SDL_PRESSED;
+    *event = e;
+    return 1;
+}
+
 /* One event as SDL delivers it, keys turned into buttons. */
-int poll_player_event(SDL_Event* event)
+static int poll_translated(SDL_Event* event)
 {
     if (!poll_with_quit_signals_held(event))
         return 0;
@@ -95,4 +162,19 @@ int poll_player_event(SDL_Event* event)
     event->jbutton.button = (Uint8)button;
     event->jbutton.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     return 1;
+}
+
+/* The player's events: keys turned into buttons, a device's own repeat of
+ * a held direction dropped while repeat is on, the mouse's turned into
+ * buttons by the pointer (when it is on), and then the buttons the pointer
+ * feeds itself. */
+int poll_player_event(SDL_Event* event)
+{
+    while (poll_translated(event)) {
+        if (!follow_held(event))
+            continue;
+        if (pointer_take(event) != POINTER_TAKEN)
+            return 1;
+    }
+    return pointer_next(event);
 }

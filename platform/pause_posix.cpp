@@ -61,7 +61,7 @@ void idle_pause()
     /* (classic SDL 1.2 can be asked about an open joystick only once its
      * joystick subsystem has started) */
     int joystick_open = SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0);
-    int ms = idle_pause_ms(joystick_open, display_fd >= 0, dummy_video());
+    int ms = pause_limit(idle_pause_ms(joystick_open, display_fd >= 0, dummy_video()));
 
     sigset_t quit_signals, open_mask;
     sigemptyset(&quit_signals);

@@ -14,6 +14,17 @@
  * delay. */
 void idle_pause();
 
+/* Asks the next idle pause to end by SDL_GetTicks() time `ticks` at the
+ * latest: an aid's timer (a held key's next repeat, a word to take off the
+ * display), asked before each pause for as long as it runs. The earliest
+ * time asked since the last pause counts. */
+void wake_by(Uint32 ticks);
+
+/* How long a pause may sleep, in ms: `ms`, or less when a wake is asked
+ * sooner (0 when it is due). Each pause asks once; the wake is then
+ * forgotten. */
+int pause_limit(int ms);
+
 /* How long a desktop or handheld pause may sleep, in ms: long when only the
  * X connection (which wakes it) or a signal can bring an event, short when a
  * joystick is open or input may come some way the pause cannot wait on. */

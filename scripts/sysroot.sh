@@ -6,9 +6,10 @@
 # Debian sources into DIR/.apt and downloads what the build and the tests need
 # with every dependency; each package is unpacked into DIR with dpkg -x.
 # By default the sysroot is Debian 12's (bookworm, the machine's own suite).
-# With bullseye it is Debian 11's C library (glibc 2.31) and classic SDL 1.2's
-# headers, and nothing else: the handheld port links its game against it so
-# that the game runs on older C libraries (scripts/port.sh).
+# With bullseye it is Debian 11's C library (glibc 2.31), classic SDL 1.2's
+# headers and Debian 11's SDL 2 (2.0.14): the handheld port links its game
+# against it so that the game runs on older C libraries, and its tests play
+# the port on it as on a device of an older firmware (scripts/port.sh).
 # Absolute symbolic links are made relative, so they stay inside DIR.
 # A finished sysroot (DIR/.complete lists its packages) is kept as it is
 # while this script and its package list stay the same.
@@ -25,9 +26,10 @@ case "$suite" in bookworm | bullseye) ;; *) echo "unknown suite $suite" >&2; exi
 # with SDL); the C++ run-time; the SDL2-based SDL 1.2 with SDL2 for the .compat runs; libcaca's
 # terminal libraries, which classic SDL loads.
 wanted=(libsdl1.2-dev libgtest-dev libpng-dev libstdc++6 libncursesw6 libtinfo6 libsdl1.2-compat libsdl2-2.0-0)
-# Debian 11's: the C library's headers and its libraries to link against, and
-# SDL 1.2's headers (its libSDL.so, whose soname both SDL 1.2s share).
-[[ "$suite" == bullseye ]] && wanted=(libc6-dev libsdl1.2-dev)
+# Debian 11's: the C library's headers and its libraries to link against,
+# SDL 1.2's headers (its libSDL.so, whose soname both SDL 1.2s share), and
+# SDL 2 with its libraries, which the port's SDL 1.2 draws through.
+[[ "$suite" == bullseye ]] && wanted=(libc6-dev libsdl1.2-dev libsdl2-2.0-0)
 
 # The first line of DIR/.complete: this script's version and the package list.
 stamp="$(sha256sum "$0" | cut -c1-16) $suite ${wanted[*]}"

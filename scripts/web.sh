@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12) and builds Twinfall for the browser
-# into build-web/ (index.html, twinfall.js, twinfall.wasm, twinfall-data.js,
-# twinfall.data), with Debian's emscripten, offline.
+# with Debian's emscripten, offline. The page lands in its own folder,
+# build-web/page/, which holds the page's files and nothing else
+# (index.html, the game's twinfall.js and twinfall.wasm, its data package
+# twinfall-data.js and twinfall.data, gamepad.js, twinfall.webmanifest,
+# icon-256.png and the service worker sw.js): copy that folder to any static
+# web server to publish the game.
 #   scripts/web.sh             build
-#   scripts/web.sh --serve [PORT]
-#                              build, then serve build-web/ on 127.0.0.1
-#                              (default port 8320) until Ctrl-C
+#   scripts/web.sh --serve [PORT] [--lan]
+#                              build, then serve build-web/page/ with gzip
+#                              (port 8320 by default) until Ctrl-C, on
+#                              127.0.0.1 only, or with --lan on every
+#                              address, naming the address a phone on the
+#                              same network opens
 #   scripts/web.sh --tests     build, and install what the browser tests
 #                              need: Debian's chromium and, with the
 #                              machine's npm, puppeteer-core as locked in
@@ -14,7 +21,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode="${1:-}"
-packages=(emscripten cmake make pkg-config python3 googletest)
+# (emscripten, cmake and the rest build the game; python3 writes the
+# images as PAM and the service worker; node-terser minifies the scripts,
+# cwebp (webp) stores the images as lossless WebP)
+packages=(emscripten cmake make pkg-config python3 googletest node-terser webp)
 [[ "$mode" == "--tests" ]] && packages+=(chromium)
 scripts/install-packages.sh "${packages[@]}"
 
@@ -37,8 +47,17 @@ case "$mode" in
     fi
     ;;
   --serve)
-    port="${2:-8320}"
-    echo "Twinfall: http://127.0.0.1:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
+    shift
+    port=8320
+    lan=()
+    for arg in "$@"; do
+      case "$arg" in
+        --lan) lan=(--lan) ;;
+        *[!0-9]* | "") echo "usage: scripts/web.sh --serve [PORT] [--lan]" >&2; exit 2 ;;
+        *) port=$arg ;;
+      esac
+    done
+    echo "Ctrl-C stops the server."
+    exec python3 web/serve.py build-web/page --port "$port" "${lan[@]}"
     ;;
 esac

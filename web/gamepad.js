@@ -1,9 +1,9 @@
 // A gamepad in the page (the browser's Gamepad API): each button of a
 // standard-layout pad becomes a key of the keyboard, pressed and released
-// with it, so the game takes it exactly like that key (and the game's own
-// key mapping stays the only one). The emulation's own joystick is not used:
-// it would hand the game the pad's button numbers, which are not the
-// handheld's (web/sdl_browser.js keeps it closed).
+// with it (twinfallKey, index.html), so the game takes it exactly like that
+// key (and the game's own key mapping stays the only one). The emulation's
+// own joystick is not used: it would hand the game the pad's button numbers,
+// which are not the handheld's (web/sdl_browser.js keeps it closed).
 (function() {
   // Standard layout: 0 bottom face button, 1 right, 2 left, 3 top, 4 and 5 the
   // shoulder buttons, 6 and 7 the triggers, 8 select/back, 9 start, 12 to
@@ -29,15 +29,6 @@
   var held = {};  // "pad index/button" -> pressed at the last look
   var looking = false;
 
-  function sendKey(type, key) {
-    var event = new KeyboardEvent(type, { code: key[0], key: key[1], bubbles: true, cancelable: true });
-    // (the emulation reads the legacy keyCode, which an event made in the
-    // page cannot set through its constructor)
-    Object.defineProperty(event, 'keyCode', { get: function() { return key[2]; } });
-    Object.defineProperty(event, 'which', { get: function() { return key[2]; } });
-    document.dispatchEvent(event);
-  }
-
   function look() {
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
     var any = false;
@@ -48,7 +39,7 @@
       for (var b in KEYS) {
         var pressed = !!(pad.buttons[b] && pad.buttons[b].pressed);
         var id = p + '/' + b;
-        if (pressed !== !!held[id]) sendKey(pressed ? 'keydown' : 'keyup', KEYS[b]);
+        if (pressed !== !!held[id]) twinfallKey(pressed ? 'keydown' : 'keyup', KEYS[b]);
         held[id] = pressed;
       }
     }

@@ -1,21 +1,39 @@
 // The player's progress and records in the browser (passed to the link with
 // --pre-js).
 //
-// The game reads and writes data/save.sav and records.txt relative to its
-// working folder, /play, where the data package puts the images, the
-// stages, data/save.sav.default and twinfall.ini. What is kept between
-// visits lives in /save, a folder kept in the browser's IndexedDB (IDBFS).
-// Neither file can be a link into /save: the game writes a new file beside
-// the old one and renames it over it, which replaces a link rather than
-// writing through it. So each file in play stays in /play, a copy of its
-// kept one in /save put there before the game starts (a new visitor's save
-// made from data/save.sav.default), and each time the game renames a new
-// one into place its bytes go to /save, whose closing sends them to
-// IndexedDB.
+// The game reads and writes data/save.sav, records.txt and twinfall.ini
+// relative to its working folder, /play, where the data package puts the
+// images, the stages, data/save.sav.default and twinfall.ini. What is kept
+// between visits lives in /save, a folder kept in the browser's IndexedDB
+// (IDBFS). None of these files can be a link into /save: the game writes a
+// new file beside the old one and renames it over it, which replaces a link
+// rather than writing through it. So each file in play stays in /play, a
+// copy of its kept one in /save put there before the game starts (a new
+// visitor's save made from data/save.sav.default), and each time the game
+// renames a new one into place its bytes go to /save, whose closing sends
+// them to IndexedDB.
+//
+// The settings, twinfall.ini, are kept once the game has rewritten them
+// (the menu's settings; the key help, shown once): the kept file replaces
+// the page's before the game starts, and a setting the page has that the
+// kept file does not mention, even in a comment (a switch added since), is
+// added at its end, as the desktop's launcher adds it.
 var TWINFALL_PLAY_DIR = '/play';
 var TWINFALL_SAVE_DIR = '/save';
 // Each kept file: its name in /play, its name in /save.
-var TWINFALL_KEPT = [['data/save.sav', 'save.sav'], ['records.txt', 'records.txt']];
+var TWINFALL_KEPT = [['data/save.sav', 'save.sav'], ['records.txt', 'records.txt'], ['twinfall.ini', 'twinfall.ini']];
+
+// The kept settings with the page's settings they do not mention added.
+function twinfallSettings(kept, page) {
+  var text = kept;
+  page.split('\n').forEach(function(line) {
+    var key = /^\s*([a-z_]+)\s*=/.exec(line);
+    if (!key || new RegExp('^[ \\t#]*' + key[1] + '[ \\t]*=', 'm').test(kept)) return;
+    if (text !== '' && text[text.length - 1] !== '\n') text += '\n';
+    text += line.trim() + '\n';
+  });
+  return text;
+}
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
@@ -37,7 +55,11 @@ Module['preRun'].push(function() {
       return {play: TWINFALL_PLAY_DIR + '/' + names[0], save: TWINFALL_SAVE_DIR + '/' + names[1]};
     });
     kept.forEach(function(file) {
-      if (FS.analyzePath(file.save).exists)
+      if (!FS.analyzePath(file.save).exists) return;
+      if (file.save === TWINFALL_SAVE_DIR + '/twinfall.ini' && FS.analyzePath(file.play).exists)
+        FS.writeFile(file.play, twinfallSettings(FS.readFile(file.save, { encoding: 'utf8' }),
+                                                 FS.readFile(file.play, { encoding: 'utf8' })));
+      else
         FS.writeFile(file.play, FS.readFile(file.save));
     });
     FS.chdir(TWINFALL_PLAY_DIR);

@@ -12,7 +12,9 @@
 //                     the game's fills would come out transparent.
 //   SDL_SetColorKey   makes the key colour's pixels transparent, compared in
 //                     the image file's own channel depths; the emulation
-//                     ignores colour keys.
+//                     ignores colour keys. (The page's own images are WebP
+//                     files that carry their key as transparency already,
+//                     web/CMakeLists.txt: there nothing more matches.)
 //   SDL_UpperBlit     refuses a null surface with -1 as SDL 1.2 does; the
 //                     emulation throws.
 //   SDL_Flip          holds the first picture (the title) a moment: the
@@ -23,9 +25,10 @@
 //   SDL_JoystickOpen  opens nothing: the page turns a gamepad's buttons into
 //                     keys (web/gamepad.js); the emulation's joystick would
 //                     hand the game the pad's own button numbers.
-//   twinfall_wait_for_key (not SDL's: the browser's idle pause, called by
-//                     platform/web/pause.cpp) sleeps until a key is pressed
-//                     or released in the page, or max_ms have passed.
+//   twinfall_wait_for_input (not SDL's: the browser's idle pause, called by
+//                     platform/web/pause.cpp) sleeps until a key, the mouse
+//                     or a finger does something in the page, or max_ms
+//                     have passed.
 //   SDL_Delay         sleeps as the emulation does, and reports the delay to
 //                     Module.twinfallTrace when the page set one (tests and
 //                     benchmarks read the game's pace from it).
@@ -143,8 +146,12 @@
       return 0;
     },
 
-    twinfall_wait_for_key__deps: ['$Asyncify'],
-    twinfall_wait_for_key: function(max_ms) {
+    twinfall_wait_for_input__deps: ['$Asyncify'],
+    twinfall_wait_for_input: function(max_ms) {
+      // What the page hands the game: keys (the on-screen buttons and a
+      // gamepad's buttons come as keys too), the mouse, and touches, which
+      // the emulation turns into mouse events.
+      var events = ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'touchstart', 'touchmove', 'touchend'];
       return Asyncify.handleSleep(function(wakeUp) {
         var woken = false;
         var timer = setTimeout(wake, max_ms);
@@ -152,13 +159,11 @@
           if (woken) return;
           woken = true;
           clearTimeout(timer);
-          document.removeEventListener('keydown', wake, true);
-          document.removeEventListener('keyup', wake, true);
-          // The game goes on once the emulation has queued the key too.
+          events.forEach(function(type) { document.removeEventListener(type, wake, true); });
+          // The game goes on once the emulation has queued the event too.
           setTimeout(wakeUp, 0);
         }
-        document.addEventListener('keydown', wake, true);
-        document.addEventListener('keyup', wake, true);
+        events.forEach(function(type) { document.addEventListener(type, wake, true); });
       });
     },
 

@@ -60,10 +60,17 @@ rm -f "$play_dir/.link-test"
 # pleases), so the game alone is told to ignore every game controller but a
 # device that does not exist: SDL 2 then leaves the pad, which the device's
 # mapping above makes a game controller, out of its joysticks. gptokeyb,
-# started above, still sees it. TWINFALL_CLASSIC_SDL keeps the game's
-# launcher from putting an SDL2-based SDL 1.2 of the system, should there be
-# one, before the port's own on the library path.
-SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT=0x0000/0x0000 TWINFALL_CLASSIC_SDL=1 \
+# started above, still sees it. For the same reason the game's SDL 2 needs
+# no udev to find joysticks: older SDL 2s (Debian 11's 2.0.14 among them; SDL's
+# issue 6548) crash on the way out when they could not reach udev, as on a
+# system without the udev daemon, and SDL_JOYSTICK_DISABLE_UDEV keeps them
+# from trying. TWINFALL_CLASSIC_SDL keeps
+# the game's launcher from putting an SDL2-based SDL 1.2 of the system,
+# should there be one, before the port's own on the library path.
+# TWINFALL_CONTROLS has the launcher's default settings name the pad's
+# buttons in the game's texts, as the game folder's images do.
+SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT=0x0000/0x0000 SDL_JOYSTICK_DISABLE_UDEV=1 TWINFALL_CLASSIC_SDL=1 \
+  TWINFALL_CONTROLS=pad \
   TWINFALL_DATA="$GAMEDIR" TWINFALL_GAME="$GAMEDIR/twinfall.${DEVICE_ARCH}" \
   TWINFALL_PLAY_DIR="$play_dir" "$GAMEDIR/twinfall"
 

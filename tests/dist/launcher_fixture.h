@@ -12,7 +12,7 @@
 
 namespace dist {
 
-inline const char* const IMAGES[] = {"title.bmp", "block1.bmp", "stagetxt.bmp", "cursor1.bmp", "cursor2.bmp", "hud.bmp"};
+inline const char* const IMAGES[] = {"title.bmp", "block1.bmp", "stagetxt.bmp", "cursor1.bmp", "cursor2.bmp", "hud.bmp", "font.bmp"};
 inline const std::string DEFAULT_SAVE("\x00\x00\x02\x00\x00", 5);
 
 // Records its working directory, arguments and the variables the launcher

@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "command.h"
 
@@ -76,12 +77,28 @@ TEST(ManPage, RendersWithoutWarnings)
     Outcome r = run({"man", "--warnings", "-l", MANPAGE.string()}, env);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    for (const char* section : {"SYNOPSIS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS"})
+    for (const char* section : {"SYNOPSIS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "SEE ALSO"})
         EXPECT_NE(r.out.find(std::string("\n") + section + "\n"), std::string::npos) << section;
 }
 
+// The manual page names the players' guide, which the Debian package
+// installs (debian/twinfall.docs) and dh_compress compresses.
+TEST(ManPage, NamesThePlayersGuideThePackageInstalls)
+{
+    const std::string man = read_file(MANPAGE);
+    EXPECT_NE(man.find("/usr/share/doc/twinfall/playing.md.gz"), std::string::npos);
+    EXPECT_NE(man.find("docs/playing.md"), std::string::npos);
+    std::set<std::string> installed;
+    std::istringstream docs(read_file(SOURCE / "debian/twinfall.docs"));
+    for (std::string line; std::getline(docs, line);) {
+        EXPECT_TRUE(fs::is_regular_file(SOURCE / line)) << line;
+        installed.insert(fs::path(line).filename().string());
+    }
+    EXPECT_TRUE(installed.count("playing.md"));
+}
+
 // Every variable the launcher reads is documented in the manual page and
-// the README.
+// the players' guide.
 TEST(ManPage, DocumentsEveryVariableTheLauncherReads)
 {
     const std::string launcher = read_file(LAUNCHER);
@@ -94,12 +111,12 @@ TEST(ManPage, DocumentsEveryVariableTheLauncherReads)
          {"SDL12COMPAT_SCALE_METHOD", "SDL12COMPAT_SYNC_TO_VBLANK", "SDL_FRAMEBUFFER_ACCELERATION"})
         names.erase(set_here);
     EXPECT_TRUE(names.count("XDG_DATA_HOME") && names.count("TWINFALL_CLASSIC_SDL"));
-    const std::string man = read_file(MANPAGE), readme = read_file(SOURCE / "README.md");
+    const std::string man = read_file(MANPAGE), guide = read_file(SOURCE / "docs/playing.md");
     for (const std::string& name : names) {
         if (name == "LD_LIBRARY_PATH")
             continue;  // only extended
         EXPECT_NE(man.find(".B " + name + "\n"), std::string::npos) << name << " is not in the manual page";
-        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name << " is not in the README";
+        EXPECT_NE(guide.find("`" + name + "`"), std::string::npos) << name << " is not in docs/playing.md";
     }
 }
 

@@ -31,6 +31,7 @@ TEST(InstallRules, PutEveryFileInTheGamesLayout)
         "share/games/twinfall/data/cursor1.bmp",
         "share/games/twinfall/data/cursor2.bmp",
         "share/games/twinfall/data/hud.bmp",
+        "share/games/twinfall/data/font.bmp",
         "share/games/twinfall/data/save.sav.default",
         "share/games/twinfall/stage/classic.ini",
         "share/games/twinfall/stage/classic.sol",

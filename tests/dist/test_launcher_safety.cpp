@@ -1,10 +1,12 @@
 // The launcher under stress and misuse, under dash, busybox sh and bash in
 // POSIX mode: a full disk, a save cut short, two launchers at once, a second
-// game on a play folder in use, relative or odd paths, the settings default.
+// game on a play folder in use, relative or odd paths, the settings default
+// and the controls' names in it.
 #include <sys/mount.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -152,14 +154,15 @@ TEST_P(LauncherSafety, AShortSaveIsCompletedFromTheDefault)
 // folder linked to the other installation (so every link is made afresh) or
 // on none at all: the shipped files never change, one of the two may be
 // refused because the other's game holds the folder, and the folder ends
-// whole.
+// whole. 20 rounds in the label dist; TWINFALL_RACE_ROUNDS asks for more
+// (the label full runs 200).
 TEST_P(LauncherSafety, TwoLaunchersAtOnceNeverWriteIntoTheShippedFiles)
 {
     const fs::path other = tmp.path / "other files", play = home / ".local/share/twinfall";
     make_game_files(other);
     const std::string before = listing(files), other_before = listing(other);
     const fs::path driver = tmp.path / "driver.sh", errors = tmp.path / "errors";
-    // A game that ends at once, as the game does (status 1), keeps the 400
+    // A game that ends at once, as the game does (status 1), keeps the
     // starts short.
     const fs::path quick_game = "/bin/false";
     ASSERT_TRUE(fs::exists(quick_game));
@@ -181,7 +184,8 @@ TEST_P(LauncherSafety, TwoLaunchersAtOnceNeverWriteIntoTheShippedFiles)
                "  i=$((i + 1))\n"
                "done\n");
     std::vector<std::string> command = shell;
-    command.insert(command.end(), {driver.string(), "200"});
+    const char* rounds = std::getenv("TWINFALL_RACE_ROUNDS");
+    command.insert(command.end(), {driver.string(), rounds != nullptr ? rounds : "20"});
     command.insert(command.end(), shell.begin(), shell.end());
     command.push_back(launcher_source().string());
     std::vector<std::string> env = environment_without({"HOME=", "XDG_", "TWINFALL_", "LD_LIBRARY_PATH=", "SDL"});
@@ -277,8 +281,22 @@ TEST_P(LauncherSafety, RelativePlaceVariablesAreIgnoredOrRefused)
     EXPECT_FALSE(fs::exists(tmp.path / "pl\nay"));
 }
 
-// The first run writes a commented default; the player's own settings are
-// never replaced, nor a file of theirs in the way.
+// The settings lines of a file: neither blank nor a comment.
+std::vector<std::string> setting_lines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') found.push_back(line);
+    return found;
+}
+
+const std::vector<std::string> LATER_DEFAULTS = {"pointer = on", "menu = on",   "question = on",
+                                                 "win_word = on", "hold = keep", "repeat = on",
+                                                 "controls = keyboard", "key_help = on"};
+
+// The first run writes a commented default with every switch on; the
+// player's own settings are never replaced, nor a file of theirs in the way.
 TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
 {
     const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
@@ -286,35 +304,126 @@ TEST_P(LauncherSafety, TheSettingsDefaultIsWrittenOnceAndNeverReplaced)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string written = read_file(settings);
-    // Every line a comment, blank, or the one setting.
-    std::istringstream in(written);
-    std::vector<std::string> settings_lines;
-    bool says_comment = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty())
-            continue;
-        if (line[0] == '#')
-            says_comment = says_comment || line.find("\"#\" starts a comment") != std::string::npos;
-        else
-            settings_lines.push_back(line);
-    }
-    EXPECT_TRUE(says_comment) << written;
-    EXPECT_EQ(settings_lines, (std::vector<std::string>{"hud = on", "records = on", "stuck = on"})) << written;
+    EXPECT_NE(written.find("\"#\" starts a comment"), std::string::npos) << written;
+    std::vector<std::string> want = {"hud = on", "records = on", "stuck = on"};
+    want.insert(want.end(), LATER_DEFAULTS.begin(), LATER_DEFAULTS.end());
+    EXPECT_EQ(setting_lines(written), want) << written;
     EXPECT_NE(written.find("# The display in the picture: stage, pushes, best and par; on or off."), std::string::npos)
         << written;
 
-    write_file(settings, "hud = off\n");
+    // A file with every key is kept byte for byte, however its lines read.
+    const std::string mine = "hud = off\npointer = off\n# menu = on\nquestion=off\n win_word = off\nhold = drop\n"
+                             "repeat = off\ncontrols = pad\nkey_help = off\n";
+    write_file(settings, mine);
     for (int run = 0; run < 2; run++) {
         r = launch();
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_EQ(read_file(settings), "hud = off\n");
+        EXPECT_EQ(read_file(settings), mine);
     }
     // Not even when the save is made afresh.
     fs::remove(play / "data/save.sav");
     r = launch();
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(read_file(settings), "hud = off\n");
+    EXPECT_EQ(read_file(settings), mine);
     EXPECT_EQ(names_starting(play, "twinfall.ini"), std::vector<std::string>{"twinfall.ini"});
+}
+
+// A file an earlier launcher wrote (or the player's own) gets the switches
+// added since, with their defaults and comments, after every line it has;
+// a key it mentions, even in a comment, is left to it. Once only.
+TEST_P(LauncherSafety, AnEarlierSettingsFileGetsTheNewSwitches)
+{
+    const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
+    const struct {
+        const char* what;
+        std::string mine;
+        std::vector<std::string> added;
+    } cases[] = {
+        {"the first launcher's default", "# old\nhud = on\n\nrecords = on\n\nstuck = on\n", LATER_DEFAULTS},
+        {"no last newline, keys of the player's own", "hud = off\nspeed = 3", LATER_DEFAULTS},
+        {"some mentioned, one in a comment", "menu = off\n#repeat = on\n  controls = touch # tablet\n",
+         {"pointer = on", "question = on", "win_word = on", "hold = keep", "key_help = on"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(settings, c.mine);
+        Outcome r = launch();
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string now = read_file(settings);
+        const std::string kept = c.mine.back() == '\n' ? c.mine : c.mine + "\n";
+        ASSERT_EQ(now.substr(0, kept.size()), kept) << "every line of the player's first, as it was";
+        std::vector<std::string> want = setting_lines(c.mine);
+        want.insert(want.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(setting_lines(now), want) << now;
+        const bool adds_repeat = std::find(c.added.begin(), c.added.end(), "repeat = on") != c.added.end();
+        EXPECT_EQ(now.find("# A held arrow key or direction button repeats") != std::string::npos, adds_repeat)
+            << "each added key with its comment";
+        r = launch();
+        EXPECT_EQ(read_file(settings), now) << "added once";
+        EXPECT_EQ(names_starting(play, "twinfall.ini"), std::vector<std::string>{"twinfall.ini"});
+    }
+    // A link in its place is the player's: left alone.
+    write_file(tmp.path / "elsewhere.ini", "hud = on\n");
+    fs::remove(settings);
+    fs::create_symlink(tmp.path / "elsewhere.ini", settings);
+    Outcome r = launch();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(tmp.path / "elsewhere.ini"), "hud = on\n");
+    EXPECT_TRUE(fs::is_symlink(settings));
+}
+
+// TWINFALL_CONTROLS names the controls in the default (the handheld port
+// asks for the pad's); without it the default names the keyboard's, and a
+// value the launcher does not know is reported and left out. A file that
+// already names them is never changed by it; one that does not gets the
+// asked names with the other switches added since.
+TEST_P(LauncherSafety, TheSettingsDefaultNamesTheControlsWhenAsked)
+{
+    const fs::path play = home / ".local/share/twinfall", settings = play / "twinfall.ini";
+    auto settings_lines = [&]() {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file(settings));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#')
+                lines.push_back(line);
+        return lines;
+    };
+    // The default's lines with the controls named `controls`.
+    auto with = [](const std::string& controls) {
+        std::vector<std::string> lines = {"hud = on", "records = on", "stuck = on"};
+        for (const std::string& line : LATER_DEFAULTS)
+            lines.push_back(line == "controls = keyboard" ? "controls = " + controls : line);
+        return lines;
+    };
+    const struct {
+        const char* value;
+        std::vector<std::string> lines;
+        const char* said;
+    } cases[] = {
+        {"pad", with("pad"), ""},
+        {"keyboard", with("keyboard"), ""},
+        {"", with("keyboard"), ""},
+        {"joystick", with("keyboard"), "twinfall: TWINFALL_CONTROLS is neither keyboard nor pad (joystick); ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        fs::remove(settings);
+        Outcome r = launch({std::string("TWINFALL_CONTROLS=") + c.value});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(settings_lines(), c.lines) << read_file(settings);
+    }
+    const std::string written = read_file(settings);
+    Outcome r = launch({"TWINFALL_CONTROLS=pad"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_file(settings), written);
+    write_file(settings, "hud = on\n");
+    r = launch({"TWINFALL_CONTROLS=pad"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::vector<std::string> added = with("pad");
+    added.erase(added.begin() + 1, added.begin() + 3);  // records and stuck are the file's to have
+    EXPECT_EQ(settings_lines(), added) << read_file(settings);
 }
 
 // A link the player made to stages or an image of their own stays as it is;

@@ -149,6 +149,8 @@ TEST_F(InstalledGame, InstallPlayWinReinstallAndRemove)
     ASSERT_TRUE(twinfall_installed());
     const std::string default_save = read_file(fs::path(TWINFALL_SOURCE_DIR) / "data/save.sav.default");
     ASSERT_EQ(read_file(SHARE / "data/save.sav.default"), default_save);
+    // The players' guide that the manual page names.
+    EXPECT_TRUE(fs::is_regular_file("/usr/share/doc/twinfall/playing.md.gz"));
 
     const std::vector<e2e::Cells> layouts = e2e::stage_layouts(SHARE / "stage/classic.ini");
     const e2e::Images images = e2e::load_images(SHARE / "data");

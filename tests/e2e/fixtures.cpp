@@ -71,7 +71,7 @@ PlayFolder::PlayFolder(const std::string& name, const std::string& save)
 {
     fs::create_directories(dir / "data");
     fs::create_directories(dir / "stage");
-    for (const char* image : {"title", "block1", "stagetxt", "cursor1", "cursor2", "hud"}) {
+    for (const char* image : {"title", "block1", "stagetxt", "cursor1", "cursor2", "hud", "font"}) {
         fs::path file = fs::path("data") / (std::string(image) + ".bmp");
         fs::copy_file(source_root() / file, dir / file);
     }

@@ -1,10 +1,14 @@
 // LD_PRELOAD library for end-to-end runs of the unchanged game binary.
 //
 // In the game's main thread it replaces
-//   SDL_PollEvent     feeds the script's button events (script.h), else polls
+//   SDL_PollEvent     feeds the script's button and mouse events (script.h),
+//                     else polls
 //   SDL_Delay         a virtual clock: adds up the requested milliseconds
 //                     (with TWINFALL_E2E_REAL_TIME set it also really waits,
 //                     for the benchmarks)
+//   SDL_GetTicks      that virtual clock, moved on also by the script's
+//                     "tick" steps (time passing at rest); with
+//                     TWINFALL_E2E_REAL_TIME the real one
 //   SDL_Flip          counts flips and saves the frames the script asks for
 //   SDL_SetVideoMode  records the mode the game got (and whether it must lock)
 //   SDL_WM_SetCaption logs the window title ("caption TITLE")
@@ -17,7 +21,8 @@
 //                     "pause fds=N timeout=MS" where a run of pauses begins
 //                     and "woke fds=N" when a descriptor ended one; ends at
 //                     once while the script has a step for the next poll,
-//                     and really sleeps otherwise (up to the end of a rest)
+//                     and really sleeps otherwise (up to the end of a rest);
+//                     ends a "still" step
 // and, in any thread, records the exit hook's
 //   chdir, execl      the menu program is not started: execl fails like a
 //                     missing program, so the game ends with its own status.
@@ -81,6 +86,7 @@ struct Recorder {
     bool pausing = false;     // since the last delay, flip or event
     double rest_until = 0;    // real time at which a rest step ends
     double rest_cpu = 0;      // processor time at its start
+    int mouse_x = 0, mouse_y = 0;  // where the scripted mouse is
 
     double last_poll_cpu = -1;  // main thread's processor time at the last poll or flip
     double longest_gap = 0;     // the longest stretch without either, s
@@ -207,6 +213,44 @@ bool run_steps(Hook hook, SDL_Event* event, SDL_Surface* flipped, bool quiet_sin
             event->type = SDL_QUIT;
             finish_step();
             return true;
+        case StepKind::MouseDown:
+        case StepKind::MouseUp:
+            std::memset(event, 0, sizeof *event);
+            event->type = step.kind == StepKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event->button.which = 0;
+            event->button.button = static_cast<Uint8>(step.button);
+            event->button.state = step.kind == StepKind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            event->button.x = static_cast<Uint16>(step.x);
+            event->button.y = static_cast<Uint16>(step.y);
+            rec.mouse_x = step.x;
+            rec.mouse_y = step.y;
+            finish_step();
+            return true;
+        case StepKind::MouseMove:
+            std::memset(event, 0, sizeof *event);
+            event->type = SDL_MOUSEMOTION;
+            event->motion.which = 0;
+            event->motion.state = SDL_BUTTON(step.button);
+            event->motion.x = static_cast<Uint16>(step.x);
+            event->motion.y = static_cast<Uint16>(step.y);
+            event->motion.xrel = static_cast<Sint16>(step.x - rec.mouse_x);
+            event->motion.yrel = static_cast<Sint16>(step.y - rec.mouse_y);
+            rec.mouse_x = step.x;
+            rec.mouse_y = step.y;
+            finish_step();
+            return true;
+        case StepKind::KeyDown:
+        case StepKind::KeyUp:
+            std::memset(event, 0, sizeof *event);
+            event->type = step.kind == StepKind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            event->key.state = step.kind == StepKind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            event->key.keysym.sym = static_cast<SDLKey>(step.button);
+            finish_step(step.kind == StepKind::KeyDown);
+            return true;
+        case StepKind::Tick:
+            rec.clock_ms += step.count;
+            finish_step();
+            continue;
         case StepKind::Wait:
             if (!rec.step_started) {
                 rec.step_started = true;
@@ -354,6 +398,10 @@ int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout, cons
     timespec capped{};
     if (rec.pc < rec.steps.size()) {
         const Step& step = rec.steps[rec.pc];
+        if (step.kind == StepKind::Still) {
+            finish_step();
+            return 0;
+        }
         if (step.kind != StepKind::Rest && step.kind != StepKind::Flip)
             return 0;  // the script has the next event ready: no need to sleep
         if (step.kind == StepKind::Rest) {
@@ -386,6 +434,14 @@ void SDL_Delay(Uint32 ms)
     rec.delays[ms]++;
     if (rec.real_time)
         real_delay(ms);
+}
+
+Uint32 SDL_GetTicks(void)
+{
+    static auto real_ticks = real<Uint32 (*)(void)>("SDL_GetTicks");
+    if (!in_main_thread() || rec.real_time)
+        return real_ticks();
+    return static_cast<Uint32>(rec.clock_ms);
 }
 
 int SDL_Flip(SDL_Surface* screen)

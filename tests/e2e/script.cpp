@@ -45,6 +45,14 @@ std::string dir_of(const std::string& path)
 
 std::string where(const std::string& path, int line) { return path + ":" + std::to_string(line) + ": "; }
 
+Step mouse_step(StepKind kind, int button, long x, long y, const std::string& text)
+{
+    Step step{kind, button, 0, "", text};
+    step.x = static_cast<int>(x);
+    step.y = static_cast<int>(y);
+    return step;
+}
+
 }  // namespace
 
 int button_number(const std::string& name)
@@ -56,6 +64,26 @@ int button_number(const std::string& name)
     long n;
     if (to_count(name, n) && n <= 17)
         return static_cast<int>(n);
+    return -1;
+}
+
+int key_number(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        int key;
+    } KEYS[] = {
+        {"RETURN", 13}, {"TAB", 9}, {"SPACE", 32}, {"ESCAPE", 27}, {"BACKSPACE", 8},
+        {"UP", 273},    {"DOWN", 274}, {"RIGHT", 275}, {"LEFT", 276},
+    };
+    for (const auto& k : KEYS) {
+        if (name == k.name)
+            return k.key;
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return name[0] - 'A' + 'a';
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return name[0];
     return -1;
 }
 
@@ -133,6 +161,8 @@ bool read_script(const std::string& path, std::vector<Step>& steps, std::string&
             ok = to_count(w[1], step.count);
         } else if (op == "settle" && w.size() == 1) {
             step.kind = StepKind::Settle;
+        } else if (op == "still" && w.size() == 1) {
+            step.kind = StepKind::Still;
         } else if (op == "frame" && w.size() == 2) {
             step.kind = StepKind::Frame;
             step.file = w[1];
@@ -142,6 +172,41 @@ bool read_script(const std::string& path, std::vector<Step>& steps, std::string&
             step.file = w[2];
         } else if (op == "savefile") {
             step.kind = StepKind::SaveFile;
+        } else if ((op == "click" || op == "rclick") && w.size() == 3) {
+            long x, y;
+            if (!to_count(w[1], x) || !to_count(w[2], y)) {
+                error = where(path, number) + "cannot read \"" + text + "\"";
+                return false;
+            }
+            int button = op == "click" ? 1 : 3;
+            steps.push_back(mouse_step(StepKind::MouseDown, button, x, y, text));
+            steps.push_back(mouse_step(StepKind::MouseUp, button, x, y, text + " (release)"));
+            continue;
+        } else if (op == "drag" && w.size() == 5) {
+            long c[4];
+            for (int i = 0; i < 4; i++) {
+                if (!to_count(w[i + 1], c[i])) {
+                    error = where(path, number) + "cannot read \"" + text + "\"";
+                    return false;
+                }
+            }
+            steps.push_back(mouse_step(StepKind::MouseDown, 1, c[0], c[1], text));
+            for (int i = 1; i <= 4; i++)
+                steps.push_back(mouse_step(StepKind::MouseMove, 1, c[0] + (c[2] - c[0]) * i / 4,
+                                           c[1] + (c[3] - c[1]) * i / 4, text + " (move " + std::to_string(i) + ")"));
+            steps.push_back(mouse_step(StepKind::MouseUp, 1, c[2], c[3], text + " (release)"));
+            continue;
+        } else if (op == "tick" && w.size() == 2) {
+            step.kind = StepKind::Tick;
+            ok = to_count(w[1], step.count);
+        } else if (op == "key" && w.size() == 2) {
+            step.kind = StepKind::KeyDown;
+            step.button = key_number(w[1]);
+            ok = step.button >= 0;
+            if (ok) {
+                steps.push_back(step);
+                step.kind = StepKind::KeyUp;
+            }
         } else if (op == "play" && w.size() == 2) {
             std::string file = w[1][0] == '/' ? w[1] : dir_of(path) + w[1];
             if (!expand_button_lines(file, steps, error)) {

@@ -40,7 +40,7 @@ TEST(Bundle, OneFolderWithTheLauncherTheGameAndItsFiles)
                                      "twinfall/data/", "twinfall/data/save.sav.default", "twinfall/stage/",
                                      "twinfall/stage/classic.ini", "twinfall/stage/classic.sol", "twinfall/twinfall",
                                      "twinfall/twinfall.png"};
-    for (const char* image : {"block1", "cursor1", "cursor2", "hud", "stagetxt", "title"})
+    for (const char* image : {"block1", "cursor1", "cursor2", "font", "hud", "stagetxt", "title"})
         want.push_back(std::string("twinfall/data/") + image + ".bmp");
     std::sort(want.begin(), want.end());
     EXPECT_EQ(names, want) << "the zip's entries, in order";

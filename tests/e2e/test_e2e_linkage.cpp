@@ -10,8 +10,8 @@
 namespace e2e {
 namespace {
 
-const char* const WRAPPED[] = {"SDL_PollEvent",     "SDL_Delay", "SDL_Flip", "SDL_SetVideoMode",
-                               "SDL_WM_SetCaption", "ppoll",     "chdir",    "execl"};
+const char* const WRAPPED[] = {"SDL_PollEvent",     "SDL_Delay", "SDL_GetTicks", "SDL_Flip", "SDL_SetVideoMode",
+                               "SDL_WM_SetCaption", "ppoll",     "chdir",        "execl"};
 
 TEST(Linkage, PreloadDefinesTheWrappersAsCSymbols)
 {

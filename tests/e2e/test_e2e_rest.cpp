@@ -5,6 +5,7 @@
 // begins, "rest MS cpu_ms=C" the processor time used over MS real ms.
 #include <gtest/gtest.h>
 
+#include "doc_promises.h"
 #include "fixtures.h"
 
 namespace e2e {
@@ -66,9 +67,13 @@ TEST(AtRest, TheGameSleepsUntilTheNextEvent)
     EXPECT_GT(rest->poll, board->poll);
     EXPECT_FALSE(lines_after(run, "frame board.bmp", "pause").empty());
 
-    // A generous bound: a busy loop takes the whole 1500 ms.
+    // The promise of docs/performance.md, the game's share of a core at
+    // rest (a busy loop takes the whole 1500 ms).
+    const double percent = docs::promised_at_most(read_file(source_root() / "docs/performance.md"),
+                                                  "the game's share of a core at rest", "%");
+    ASSERT_GT(percent, 0) << "docs/performance.md states no promise of the game at rest";
     long cpu_ms = std::stol(rest->words.back().substr(std::string("cpu_ms=").size()));
-    EXPECT_LT(cpu_ms, 300) << "processor time used at rest";
+    EXPECT_LE(cpu_ms, 1500 * percent / 100) << "processor time used at rest, against the promise in docs/performance.md";
 
     // The event after the rest is taken as usual: the cursor steps right.
     EXPECT_EQ(frame_diff(run, "moved.bmp", board_picture(play.images, PUSH_STAGE, 160, 96)), "");

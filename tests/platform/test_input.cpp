@@ -102,4 +102,80 @@ TEST(Input, OtherEventsAndJoystickButtonsPassUnchanged)
     EXPECT_FALSE(poll_event(&e));
 }
 
+// A held direction repeats with repeat on: first REPEAT_FIRST_MS after the
+// press, then REPEAT_NEXT_MS after each repeat taken (however late it was
+// taken); a release, another press or the lost keyboard ends it, and a
+// device's own repeated press of the held key is dropped. Off, nothing is
+// followed and every press passes.
+TEST(Input, AHeldDirectionRepeatsOnlyWithRepeatOn)
+{
+    SDL_Event e;
+    auto poll_all = [&] {
+        int n = 0;
+        while (poll_player_event(&e)) n++;
+        return n;
+    };
+    fake::reset();
+    input_set_repeat(1);
+    fake::rec.ticks = 100;
+    fake::push(key_event(SDL_KEYDOWN, SDLK_RIGHT));
+    EXPECT_EQ(poll_all(), 1);
+    Uint32 when = 0;
+    ASSERT_TRUE(input_repeat_pending(&when));
+    EXPECT_EQ(when, 100u + REPEAT_FIRST_MS);
+    EXPECT_FALSE(input_repeat_due(100 + REPEAT_FIRST_MS - 1, &e));
+    ASSERT_TRUE(input_repeat_due(100 + REPEAT_FIRST_MS, &e));
+    EXPECT_EQ(e.type, SDL_JOYBUTTONDOWN);
+    EXPECT_EQ(e.jbutton.button, BUTTON_RIGHT);
+    // Taken late (an animation ran): the next one counts from then.
+    ASSERT_TRUE(input_repeat_due(1000, &e));
+    EXPECT_FALSE(input_repeat_due(1000 + REPEAT_NEXT_MS - 1, &e));
+    EXPECT_TRUE(input_repeat_due(1000 + REPEAT_NEXT_MS, &e));
+
+    // The device's own repeat of the held key is dropped; the release ends it.
+    fake::push(key_event(SDL_KEYDOWN, SDLK_RIGHT));
+    fake::push(key_event(SDL_KEYUP, SDLK_RIGHT));
+    EXPECT_EQ(poll_all(), 1) << "only the release";
+    EXPECT_EQ(e.type, SDL_JOYBUTTONUP);
+    EXPECT_FALSE(input_repeat_pending(&when));
+    EXPECT_FALSE(input_repeat_due(5000, &e));
+
+    const struct {
+        const char* what;
+        SDL_Event ends;
+    } ends[] = {
+        {"another button's press", fake::button_event(SDL_JOYBUTTONDOWN, BUTTON_GRAB)},
+        {"the other direction's release", fake::button_event(SDL_JOYBUTTONUP, BUTTON_UP)},
+    };
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.what);
+        fake::press(BUTTON_DOWN);  // a real joystick's button
+        poll_all();
+        ASSERT_TRUE(input_repeat_pending(&when));
+        fake::push(c.ends);
+        poll_all();
+        EXPECT_EQ(input_repeat_pending(&when), c.ends.type == SDL_JOYBUTTONUP) << "only its own release ends it";
+        fake::release(BUTTON_DOWN);
+        poll_all();
+    }
+    fake::press(BUTTON_LEFT);
+    poll_all();
+    SDL_Event lost = {};
+    lost.type = SDL_ACTIVEEVENT;
+    lost.active.gain = 0;
+    lost.active.state = SDL_APPINPUTFOCUS;
+    fake::push(lost);
+    poll_all();
+    EXPECT_FALSE(input_repeat_pending(&when)) << "the keyboard lost";
+    fake::press(BUTTON_GRAB);
+    poll_all();
+    EXPECT_FALSE(input_repeat_pending(&when)) << "not a direction";
+
+    input_set_repeat(0);
+    fake::press(BUTTON_LEFT);
+    fake::press(BUTTON_LEFT);
+    EXPECT_EQ(poll_all(), 2) << "off: every press passes";
+    EXPECT_FALSE(input_repeat_pending(&when));
+}
+
 }  // namespace

@@ -155,4 +155,33 @@ TEST(Wait, APauseStopsTheUnusedTimerSubsystem)
     EXPECT_EQ(thread_count(), threads);
 }
 
+// An aid's timer ends a pause sooner: the earliest wake asked since the
+// last pause counts, a due one makes no sleep, and each pause forgets it.
+TEST(Wait, AnAidsTimerShortensTheNextPauseOnly)
+{
+    fake::reset();
+    fake::rec.ticks = 1000;
+    EXPECT_EQ(pause_limit(1000), 1000) << "no wake asked";
+    wake_by(1250);
+    wake_by(1090);
+    wake_by(1400);
+    EXPECT_EQ(pause_limit(1000), 90);
+    EXPECT_EQ(pause_limit(1000), 1000) << "forgotten after a pause";
+    wake_by(1990);
+    EXPECT_EQ(pause_limit(8), 8) << "a wake later than the pause's own end";
+    wake_by(900);
+    EXPECT_EQ(pause_limit(1000), 0) << "due already";
+
+    // Through the real pause on the dummy driver.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    fake::reset();
+    fake::rec.ticks = 5000;
+    wake_by(5120);
+    fake::push_on_wait(fake::button_event(SDL_JOYBUTTONDOWN, BUTTON_UP));
+    SDL_Event e;
+    wait_event(&e);
+    EXPECT_EQ(fake::rec.pause_ms, std::vector<int>{120});
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

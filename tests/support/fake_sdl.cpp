@@ -93,6 +93,12 @@ void __wrap_SDL_Delay(Uint32 ms)
     rec.trace.push_back("delay " + std::to_string(ms));
 }
 
+// The clock: the delays asked for so far, and what a test adds.
+Uint32 __wrap_SDL_GetTicks(void)
+{
+    return fake::total_delay() + rec.ticks;
+}
+
 int __wrap_SDL_Flip(SDL_Surface* screen)
 {
     rec.flips++;

@@ -1,6 +1,6 @@
 // Test doubles for the game's use of time, the screen and input.
 //
-// Test binaries link with -Wl,--wrap for SDL_Delay, SDL_Flip, SDL_PollEvent,
+// Test binaries link with -Wl,--wrap for SDL_Delay, SDL_GetTicks, SDL_Flip, SDL_PollEvent,
 // SDL_UpperBlit (SDL_BlitSurface), SDL_FillRect, SDL_LockSurface,
 // SDL_UnlockSurface, ppoll (the idle pause of a wait at rest), chdir and
 // execl. The wrappers record every call in `fake::trace` (in order), count
@@ -19,6 +19,7 @@ namespace fake {
 
 struct Record {
     std::vector<Uint32> delays;        // every SDL_Delay request, in ms
+    Uint32 ticks = 0;                  // SDL_GetTicks: the delays' sum and this
     int flips = 0;                     // SDL_Flip calls
     std::vector<std::string> trace;    // "delay 5", "flip", "blit tiles 32,0 -> 128,96", ...
     std::deque<SDL_Event> events;      // what SDL_PollEvent hands out

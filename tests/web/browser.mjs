@@ -1,44 +1,49 @@
 // What the browser tests and benchmarks share: the page served from a
-// folder on 127.0.0.1 (python3's http.server), Debian's chromium started
+// folder on 127.0.0.1 (the page's own web/serve.py), Debian's chromium started
 // headless through puppeteer-core, and reading the game's canvas.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 export const CHROMIUM = process.env.TWINFALL_CHROMIUM || '/usr/bin/chromium';
 
-// Serves `dir` on 127.0.0.1 on a port the system picks; resolves to
+// Serves `dir` on 127.0.0.1 on a port the system picks, with the page's own
+// server (web/serve.py: gzip, the page's content types); resolves to
 // { url, close }.
 export function serve(dir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
-                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    const script = fileURLToPath(new URL('../../web/serve.py', import.meta.url));
+    const server = spawn('python3', ['-u', script, dir, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
-    const timer = setTimeout(() => { server.kill(); reject(new Error('http.server did not start: ' + out)); }, 15000);
-    server.stdout.on('data', (chunk) => {
+    const timer = setTimeout(() => { server.kill(); reject(new Error('serve.py did not start: ' + out)); }, 15000);
+    const take = (chunk) => {
       out += chunk;
-      const m = /port (\d+)/.exec(out);
+      const m = /on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
       if (m) {
         clearTimeout(timer);
-        resolve({ url: `http://127.0.0.1:${m[1]}/`, close: () => server.kill() });
+        resolve({ url: m[1], close: () => server.kill() });
       }
-    });
-    server.on('exit', (code) => { clearTimeout(timer); reject(new Error('http.server ended: ' + code + out)); });
+    };
+    server.stdout.on('data', take);
+    server.stderr.on('data', take);
+    server.on('exit', (code) => { clearTimeout(timer); reject(new Error('serve.py ended: ' + code + out)); });
   });
 }
 
 // Chromium headless with a fresh profile. Without the background-networking
 // switches it keeps trying to reach the internet, which this machine refuses.
-export async function launch() {
+// `args`: more switches.
+export async function launch(args = []) {
   const profile = mkdtempSync(join(tmpdir(), 'twinfall-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', ...args],
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {
@@ -54,11 +59,12 @@ export async function launch() {
 // window.twinfallProgressStored when the save has gone to IndexedDB, and
 // list in window.twinfallStored each file that went there (its path).
 // `browser` may also be a browser context; `setup(page)` runs before the
-// page loads.
-export async function openGame(browser, url, { width = 800, height = 700, trace = false, setup } = {}) {
+// page loads. `viewport`: more of puppeteer's viewport (deviceScaleFactor,
+// isMobile, hasTouch, isLandscape).
+export async function openGame(browser, url, { width = 800, height = 700, trace = false, setup, viewport = {} } = {}) {
   const page = await browser.newPage();
   if (setup) await setup(page);
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, ...viewport });
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(m.text()));
   page.on('pageerror', (e) => page.consoleLines.push('pageerror: ' + e.stack));

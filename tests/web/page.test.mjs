@@ -3,146 +3,41 @@
 // same keys (tests/e2e's e2e_run plays them through the real desktop game,
 // in a play folder with the page's settings: both show the display).
 //
-//   TWINFALL_WEB_DIR     the browser build (build-web)
-//   TWINFALL_E2E_RUN     the desktop build's e2e_run
-//   TWINFALL_SOURCE_DIR  the repository (data/, stage/)
-//   TWINFALL_WEB_SHOTS   (optional) a folder for screenshots of the page
+// The environment is play.mjs's. (The phone, the mouse, offline play and
+// the page's weight: phone.test.mjs.)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { canvasPixels, launch, openGame, pageMetrics, serve, sleep, until } from './browser.mjs';
-
-const WEB = process.env.TWINFALL_WEB_DIR;
-const E2E_RUN = process.env.TWINFALL_E2E_RUN;
-const SOURCE = process.env.TWINFALL_SOURCE_DIR;
-const WIDTH = 320, HEIGHT = 240;
+import {
+  HEIGHT, PAGE, SOURCE, WEB, WIDTH, buttonScript, canvasPixelsOf, desktopFrames, differences, differing, inHud,
+  removeTemps, rgbOf, settled, shot, tempDir, traced,
+} from './play.mjs';
 
 // Stage 0 won in one push: down to the gap, left onto the block, grab, push
 // right beside its twin. The same presses as desktop buttons and as keys.
 const WIN_STAGE_0 = [['DOWN', 'ArrowDown'], ['LEFT', 'ArrowLeft'], ['GRAB', 'Space'], ['RIGHT', 'ArrowRight']];
 
 let server, browser;
-const temps = [];
-function tempDir(name) {
-  const dir = mkdtempSync(join(tmpdir(), `twinfall-web-${name}-`));
-  temps.push(dir);
-  return dir;
-}
 
 before(async () => {
-  for (const [name, value] of Object.entries({ WEB, E2E_RUN, SOURCE }))
-    assert.ok(value, `TWINFALL_${name === 'WEB' ? 'WEB_DIR' : name === 'SOURCE' ? 'SOURCE_DIR' : name} is not set`);
-  server = await serve(WEB);
+  server = await serve(PAGE);
   browser = await launch();
 });
 
 after(async () => {
   await browser?.close();
   server?.close();
-  for (const dir of temps) rmSync(dir, { recursive: true, force: true });
+  removeTemps();
 });
-
-// RGB bytes of an image file, through ImageMagick.
-function rgbOf(file) {
-  const r = spawnSync('convert', [file, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
-  assert.equal(r.status, 0, `convert ${file}: ${r.stderr}`);
-  assert.equal(r.stdout.length, WIDTH * HEIGHT * 3, `${file} is not ${WIDTH}x${HEIGHT}`);
-  return r.stdout;
-}
-
-// Plays `script` through the desktop game in a play folder laid out as the
-// page's: the game's files, the page's settings (web/twinfall.ini, the
-// display on) and `save` as data/save.sav (default: a new player's). Returns
-// each `frame` as RGB. `hud: false` leaves the settings out: today's picture.
-function desktopFrames(script, { save = readFileSync(join(SOURCE, 'data/save.sav.default')), hud = true } = {}) {
-  const dir = tempDir('desktop');
-  const scriptFile = join(dir, 'script.txt');
-  writeFileSync(scriptFile, script);
-  const play = join(dir, 'play');
-  mkdirSync(join(play, 'data'), { recursive: true });
-  mkdirSync(join(play, 'stage'));
-  for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp'])
-    symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
-  for (const f of ['classic.ini', 'classic.sol']) symlinkSync(join(SOURCE, 'stage', f), join(play, 'stage', f));
-  if (hud) copyFileSync(join(SOURCE, 'web/twinfall.ini'), join(play, 'twinfall.ini'));
-  writeFileSync(join(play, 'data', 'save.sav'), Buffer.from(save));
-  const run = spawnSync(E2E_RUN, ['--dir', play, scriptFile], { encoding: 'utf8' });
-  const out = /frames and log in (\S+)/.exec(run.stdout);
-  assert.ok(out, `e2e_run: ${run.stdout}${run.stderr}`);
-  temps.push(out[1]);
-  const frames = {};
-  for (const m of script.matchAll(/^frame (\S+)$/gm)) frames[m[1]] = rgbOf(join(out[1], m[1]));
-  return frames;
-}
-
-function buttonScript(buttons) {
-  return buttons.map((b) => `press ${b}\nrelease ${b}\nsettle\n`).join('');
-}
-
-// The display's rectangle on the screen, from the game's own layout header.
-const HUD = (() => {
-  const layout = readFileSync(join(SOURCE, 'aids/hud_layout.h'), 'utf8');
-  const value = (name) => Number(new RegExp(`\\b${name} = (\\d+)`).exec(layout)[1]);
-  return { x: value('HUD_X'), y: value('HUD_Y'), w: value('HUD_W'), h: value('HUD_H') };
-})();
-const inHud = (x, y) => x >= HUD.x && x < HUD.x + HUD.w && y >= HUD.y && y < HUD.y + HUD.h;
-
-// The desktop's screen is 16 bits deep (RGB 565), so pixels are compared at
-// that depth. Returns a description of the first differences, or ''.
-// `where(x, y)`: only the pixels for which it holds.
-function differences(canvas, rgb, where = () => true) {
-  let count = 0, first = '';
-  for (let i = 0; i < WIDTH * HEIGHT; i++) {
-    if (!where(i % WIDTH, Math.floor(i / WIDTH))) continue;
-    const c = [canvas[i * 4] >> 3, canvas[i * 4 + 1] >> 2, canvas[i * 4 + 2] >> 3];
-    const d = [rgb[i * 3] >> 3, rgb[i * 3 + 1] >> 2, rgb[i * 3 + 2] >> 3];
-    if (c[0] !== d[0] || c[1] !== d[1] || c[2] !== d[2] || canvas[i * 4 + 3] !== 255) {
-      if (!count) first = ` first at ${i % WIDTH},${Math.floor(i / WIDTH)}: page ${Array.from(canvas.subarray(i * 4, i * 4 + 4))} desktop ${Array.from(rgb.subarray(i * 3, i * 3 + 3))}`;
-      count++;
-    }
-  }
-  return count ? `${count} pixels differ;${first}` : '';
-}
-// An RGB picture as the canvas gives it (RGBA, opaque), to compare two
-// desktop pictures with differences().
-const canvasPixelsOf = (rgb) => {
-  const rgba = new Uint8Array(WIDTH * HEIGHT * 4).fill(255);
-  for (let i = 0; i < WIDTH * HEIGHT; i++) rgba.set(rgb.subarray(i * 3, i * 3 + 3), i * 4);
-  return rgba;
-};
-const differing = (text) => Number(/^(\d+) pixels/.exec(text)?.[1] ?? 0);
 
 // A fresh visitor (an empty profile: no saved progress) opening the page.
 // Each visitor has a context of its own: page.browserContext().close() ends
 // it.
 async function visit(url = server.url, setup = undefined) {
   return openGame(await browser.createBrowserContext(), url, { trace: true, setup });
-}
-
-const traced = (page, what, value) =>
-  page.evaluate((w, v) => window.twinfallTrace.filter((e) => e[0] === w && (v === undefined || e[1] === v)).length,
-                what, value);
-
-// Waits until the game rests: its first board is up and nothing has been
-// traced (no delay, no flip) for half a second.
-async function settled(page) {
-  await until(page, () => window.twinfallTrace.filter((e) => e[0] === 'flip').length >= 3);
-  let last = -1;
-  for (;;) {
-    const n = await page.evaluate(() => window.twinfallTrace.length);
-    if (n === last) return;
-    last = n;
-    await sleep(500);
-  }
-}
-
-// A screenshot of the whole page, when TWINFALL_WEB_SHOTS names a folder.
-async function shot(page, name) {
-  if (process.env.TWINFALL_WEB_SHOTS) await page.screenshot({ path: join(process.env.TWINFALL_WEB_SHOTS, name) });
 }
 
 async function pressKeys(page, keys) {
@@ -170,27 +65,36 @@ test('the title shows at start-up, then the first board is the desktop\'s, pixel
   await page.browserContext().close();
 });
 
-test('keys work as on the desktop: cursor, grab and release, panel, restart and its confirmation', async () => {
+test('keys work as on the desktop: cursor, grab and release, the menu, restart and its question', async () => {
   const steps = [['RIGHT', 'ArrowRight'], ['UP', 'ArrowUp'], ['GRAB', 'KeyZ'], ['RELEASE', 'KeyX'],
                  ['RIGHT', 'ArrowRight']];
   const desktop = desktopFrames(buttonScript(steps.map((s) => s[0])) + 'frame moved.bmp\n' +
-                                buttonScript(['PANEL']) + 'frame panel.bmp\n' +
-                                buttonScript(['RESTART', 'RESTART']) + 'frame restarted.bmp\nquit\n');
+                                buttonScript(['PANEL']) + 'frame menu.bmp\n' + buttonScript(['PANEL']) +
+                                'frame closed.bmp\n' + buttonScript(['RESTART']) + 'frame asking.bmp\n' +
+                                buttonScript(['RESTART']) + 'frame restarted.bmp\nquit\n');
   const page = await visit();
   await settled(page);
   await pressKeys(page, steps.map((s) => s[1]));
   assert.equal(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'after the moves');
   await shot(page, 'moved.png');
   await pressKeys(page, ['Tab']);
-  assert.equal(differences(await canvasPixels(page), desktop['panel.bmp']), '', 'the panel');
-  await pressKeys(page, ['KeyR', 'KeyR']);
+  assert.equal(differences(await canvasPixels(page), desktop['menu.bmp']), '', 'the menu');
+  assert.notEqual(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'the menu is drawn');
+  await shot(page, 'menu.png');
+  await pressKeys(page, ['Tab']);
+  assert.equal(differences(await canvasPixels(page), desktop['closed.bmp']), '', 'the menu closed');
+  assert.equal(differences(await canvasPixels(page), desktop['moved.bmp']), '', 'the board as it was');
+  await pressKeys(page, ['KeyR']);
+  assert.equal(differences(await canvasPixels(page), desktop['asking.bmp']), '', 'the restart question');
+  await pressKeys(page, ['KeyR']);
   assert.equal(differences(await canvasPixels(page), desktop['restarted.bmp']), '', 'after a confirmed restart');
   await page.browserContext().close();
 });
 
 test('a push makes the pair vanish and reaches stage 1, which a reload starts at', async () => {
   const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
-  const reloaded = desktopFrames('frame stage1.bmp\nquit\n', { save: [1, 0, 2, 0, 0] });
+  // (the key help was shown at the first visit: not again)
+  const reloaded = desktopFrames('frame stage1.bmp\nquit\n', { save: [1, 0, 2, 0, 0], keyHelpShown: true });
   const page = await visit();
   await settled(page);
   await pressKeys(page, WIN_STAGE_0.map((s) => s[1]));
@@ -206,7 +110,8 @@ test('a push makes the pair vanish and reaches stage 1, which a reload starts at
 });
 
 test('the stage in play shows under the canvas, and H plays the stage\'s solution to the win', async () => {
-  const desktop = desktopFrames(buttonScript(WIN_STAGE_0.map((s) => s[0])) + 'frame won.bmp\nquit\n');
+  // (the win word says the win was helped)
+  const desktop = desktopFrames('press 8\nrelease 8\nwait 400\nframe won.bmp\nquit\n');
   const page = await visit();
   await settled(page);
   const status = () => page.evaluate(() => document.getElementById('status').textContent);
@@ -215,7 +120,7 @@ test('the stage in play shows under the canvas, and H plays the stage\'s solutio
   await until(page, () => document.getElementById('status').textContent.endsWith('stage 2 of 60'));
   await settled(page);
   // The restart and the solution's push: two cells vanished, and stage 1 is
-  // up as after the player's own win.
+  // up as after the desktop's shown win.
   assert.equal(await traced(page, 'delay', 35), 36);
   assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'stage 1 after the shown win');
   await shot(page, 'shown.png');
@@ -322,6 +227,63 @@ test('a record survives a reload: stage 0 won, the page reloaded, stage 0 shows 
   await page.browserContext().close();
 });
 
+test('the gamepad\'s top face button opens the menu and closes it, as Tab does on the desktop', async () => {
+  const desktop = desktopFrames(buttonScript(['PANEL']) + 'frame menu.bmp\n' + buttonScript(['DOWN']) +
+                                'frame stages.bmp\n' + buttonScript(['PANEL']) + 'frame closed.bmp\nquit\n');
+  const page = await visitWithPad();
+  const first = await canvasPixels(page);
+  await padPresses(page, [3]);
+  assert.equal(differences(await canvasPixels(page), desktop['menu.bmp']), '', 'the menu');
+  await padPresses(page, [13]);
+  assert.equal(differences(await canvasPixels(page), desktop['stages.bmp']), '', 'its selection moved down');
+  await padPresses(page, [3]);
+  assert.equal(differences(await canvasPixels(page), desktop['closed.bmp']), '', 'closed');
+  assert.equal(differences(first, desktop['closed.bmp'], (x, y) => !inHud(x, y)), '', 'the board as it was');
+  await page.browserContext().close();
+});
+
+// The word on a win shows in the page as on the desktop, and the page's
+// own timer takes it off about two seconds later (the desktop's frozen
+// clock is moved on by hand).
+test('a win says so in the display for about two seconds', async () => {
+  const win = buttonScript(WIN_STAGE_0.map((s) => s[0]));
+  const desktop = desktopFrames(win + 'frame won.bmp\ntick 2000\nwait 3\nframe gone.bmp\nquit\n');
+  assert.notEqual(differences(canvasPixelsOf(desktop['won.bmp']), desktop['gone.bmp'], inHud), '', 'a word to see');
+  const page = await visit();
+  await settled(page);
+  await pressKeys(page, WIN_STAGE_0.slice(0, 3).map((s) => s[1]));
+  await page.keyboard.press(WIN_STAGE_0[3][1]);
+  await until(page, () => document.getElementById('status').textContent.endsWith('stage 2 of 60'));
+  const won = Date.now();
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'the word');
+  await shot(page, 'win-word.png');
+  assert.ok(Date.now() - won < 1500, 'looked at within 1.5 s of the win');
+  await sleep(Math.max(0, won + 2600 - Date.now()));
+  assert.equal(differences(await canvasPixels(page), desktop['gone.bmp']), '', 'gone after two seconds');
+  await page.browserContext().close();
+});
+
+// A setting changed in the menu is the visitor's: the page keeps the file
+// the game rewrote, as a desktop's play folder does. (The display switched
+// off: the next visit starts without it.)
+test('a setting changed in the menu is kept across a reload', async () => {
+  const off = desktopFrames('frame first.bmp\nquit\n', { keyHelpShown: true });
+  const page = await visit();
+  await settled(page);
+  // Tab, down to SETTINGS (the fifth entry), Space: DISPLAY is the first
+  // setting; Space switches it off; Tab closes.
+  await pressKeys(page, ['Tab', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space', 'Space', 'Tab']);
+  await until(page, () => window.twinfallStored.includes('/save/twinfall.ini'), 5000);
+  await page.reload();
+  await settled(page);
+  const board = await canvasPixels(page);
+  assert.equal(differences(board, off['first.bmp'], (x, y) => !inHud(x, y)), '', 'the board');
+  assert.notEqual(differences(board, off['first.bmp'], inHud), '', 'without the display');
+  const plain = desktopFrames('frame first.bmp\nquit\n', { hud: false });
+  assert.equal(differences(board, plain['first.bmp'], inHud), '', 'as without settings there');
+  await page.browserContext().close();
+});
+
 test('Escape ends the game with a message, and Enter starts it again', async () => {
   const page = await visit();
   await settled(page);
@@ -340,7 +302,7 @@ test('Escape ends the game with a message, and Enter starts it again', async () 
 // The page served with one of the test packages instead of the game's files.
 async function withPackage(name, body) {
   const dir = tempDir(name);
-  for (const f of ['index.html', 'gamepad.js', 'twinfall.js', 'twinfall.wasm']) copyFileSync(join(WEB, f), join(dir, f));
+  for (const f of ['index.html', 'page.js', 'gamepad.js', 'twinfall.js', 'twinfall.wasm']) copyFileSync(join(PAGE, f), join(dir, f));
   for (const f of ['twinfall.data', 'twinfall-data.js']) copyFileSync(join(WEB, 'test-packages', name, f), join(dir, f));
   const served = await serve(dir);
   try {

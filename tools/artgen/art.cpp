@@ -6,12 +6,18 @@
 // blocks that each carry a white symbol, grey stone walls, gold frames.
 #include "art.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
+#include "controls.h"
 #include "font.h"
 #include "hud_art.h"
+#include "text_art.h"
 
 namespace artgen {
 
@@ -508,7 +514,20 @@ void gold_rule(Image& img, int y, bool lit_top)
 
 } // namespace
 
-Image paint_overlay()
+namespace {
+
+// A control's name as the picture prints it, from the names every part of
+// the game shares (platform/controls.h): the font draws left and right as
+// arrows.
+std::string picture_label(ControlAction action, ControlDevice device)
+{
+    const std::string label = CONTROL_LABELS[action][device];
+    return label == "LEFT/RIGHT" ? "<>" : label;
+}
+
+} // namespace
+
+Image paint_overlay_for(ControlDevice device)
 {
     Image img(320, 240, PANEL);
     img.hide_rect(0, 32, 320, 192);
@@ -516,18 +535,28 @@ Image paint_overlay()
     // Top bar: the name on the left, stage and restart keys on the right.
     img.fill_rect(0, 0, 320, 1, PANEL_EDGE);
     gold_rule(img, 28, false);
-    draw_block_text(img, 7, 4, "TWINFALL", 3, faces().data(), KINDS, INK_DARK);
-    const std::string l1 = "PGUP/PGDN STAGE";
-    const std::string l2 = "R RESTART  ESC QUIT";
+    const int name_end = 7 + draw_block_text(img, 7, 4, "TWINFALL", 3, faces().data(), KINDS, INK_DARK);
+    const std::string stage = picture_label(ACTION_PREV_STAGE, device) + "/" + picture_label(ACTION_NEXT_STAGE, device) + " STAGE";
+    const std::string restart = picture_label(ACTION_RESTART, device) + " RESTART";
+    const std::string quit = picture_label(ACTION_QUIT, device) + " QUIT";
+    // Stage above, restart and quit below; where that crowds the name (the
+    // pad's quit is two buttons), restart joins the stage's line.
+    std::string l1 = stage, l2 = restart + "  " + quit;
+    if (313 - text_width(l2) < name_end + 6) {
+        l1 = stage + "  " + restart;
+        l2 = quit;
+    }
     draw_text(img, 313 - text_width(l1), 5, l1, TEXT, &INK_DARK);
     draw_text(img, 313 - text_width(l2), 16, l2, TEXT_DIM, &INK_DARK);
 
     // Bottom bar (only 16 lines show): moving, grabbing, pushing.
     gold_rule(img, 224, true);
     img.fill_rect(0, 239, 320, 1, PANEL_EDGE);
-    const char* const parts[] = {"ARROWS MOVE", "SPACE GRAB", "<> PUSH", "X LET GO"};
+    const std::string parts[] = {picture_label(ACTION_MOVE, device) + " MOVE", picture_label(ACTION_GRAB, device) + " GRAB",
+                                 picture_label(ACTION_PUSH, device) + " PUSH",
+                                 picture_label(ACTION_RELEASE, device) + " LET GO"};
     int width = 0;
-    for (const char* p : parts)
+    for (const std::string& p : parts)
         width += text_width(p);
     const int gap = 13;
     width += gap * 3;
@@ -544,6 +573,16 @@ Image paint_overlay()
         x += text_width(parts[i]) + gap;
     }
     return img;
+}
+
+Image paint_overlay()
+{
+    return paint_overlay_for(CONTROLS_KEYBOARD);
+}
+
+Image paint_overlay_pad()
+{
+    return paint_overlay_for(CONTROLS_PAD);
 }
 
 // ---- Title -------------------------------------------------------------------
@@ -673,15 +712,25 @@ const std::vector<ArtFile>& art_files()
         {"cursor1.bmp", paint_cursor_normal},
         {"cursor2.bmp", paint_cursor_held},
         {"hud.bmp", paint_hud},
+        {"font.bmp", paint_font},
+        {"pad/stagetxt.bmp", paint_overlay_pad},
     };
     return files;
 }
 
 bool write_all(const std::string& dir, std::string* error)
 {
-    for (const ArtFile& f : art_files())
-        if (!write_file(dir + "/" + f.name, encode_bmp565(f.paint()), error))
+    for (const ArtFile& f : art_files()) {
+        const std::string path = dir + "/" + f.name;
+        // A file in a subfolder (pad/) gets its folder first.
+        const std::string::size_type slash = path.rfind('/');
+        if (path.compare(0, slash, dir) != 0 && mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST) {
+            *error = "cannot make the folder " + path.substr(0, slash) + ": " + std::strerror(errno);
             return false;
+        }
+        if (!write_file(path, encode_bmp565(f.paint()), error))
+            return false;
+    }
     return true;
 }
 

@@ -43,10 +43,12 @@ Image paint_tiles();        // 320 x 576 tile sheet
 Image paint_cursor_normal(); // 32 x 32: corner brackets
 Image paint_cursor_held();   // 32 x 32: a full frame with push arrows
 Image paint_overlay();      // 320 x 240, see-through over the play rows
+Image paint_overlay_pad();  // the same, naming the pad's buttons
 Image paint_title();        // 320 x 240
 
 struct ArtFile {
-    const char* name;       // file name under data/
+    const char* name;       // file name under data/ (pad/: the handheld
+                            // port's pictures, which name the pad's buttons)
     Image (*paint)();
 };
 const std::vector<ArtFile>& art_files();

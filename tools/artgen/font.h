@@ -13,7 +13,8 @@ constexpr int GLYPH_H = 7;
 
 // The 7 rows of a character's glyph, '#' for ink; nullptr for characters the
 // font lacks. Besides A-Z, 0-9 and ' ' it has : . , - / ! ? + * and the
-// arrows '<' '>' '^' and '_' (left, right, up, down).
+// arrows '<' '>' '^' and '_' (left, right, up, down), the middle dot as its
+// Latin-1 code, '\xB7', and a check mark and a star as '\x01' and '\x02'.
 const char* const* glyph(char c);
 
 // Width in pixels of `text` drawn with a gap of one pixel between glyphs;

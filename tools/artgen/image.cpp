@@ -1,6 +1,8 @@
 // RGB canvas and the RGB565 BMP encoder.
 #include "image.h"
 
+#include "twinfall.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -151,16 +153,14 @@ std::vector<uint8_t> encode_bmp565(const Image& img)
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (fp == nullptr) {
-        *error = "cannot create " + path;
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    ok = std::fclose(fp) == 0 && ok;
-    if (!ok)
-        *error = "cannot write " + path;
-    return ok;
+    // Through the game's one writer: a fresh temporary file, synced and
+    // renamed over the old one.
+    FileReplacement replacement;
+    if (replace_data_file(path.c_str(), reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()),
+                          &replacement))
+        return true;
+    *error = "cannot write " + path + ": " + replacement_error(&replacement);
+    return false;
 }
 
 } // namespace artgen

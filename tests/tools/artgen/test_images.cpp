@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "../../../aids/text_layout.h"
 #include "art.h"
 #include "colour.h"
 #include "image_files.h"
@@ -29,6 +30,8 @@ const FileCase FILES[] = {
     {"cursor1.bmp", 32, 32, 32, 32, true},
     {"cursor2.bmp", 32, 32, 32, 32, true},
     {"hud.bmp", 133, 58, 133, 58, false},
+    {"font.bmp", TEXT_IMAGE_W, TEXT_IMAGE_H, TEXT_IMAGE_W, TEXT_IMAGE_H, true},
+    {"pad/stagetxt.bmp", 320, 240, 320, 240, true},
 };
 
 // The 32 x 32 tile of `code` in sheet row `frame`, as 565 values.
@@ -96,7 +99,7 @@ TEST(CommittedImages, KeyColourMarksExactlyTheSeeThroughPixels)
 {
     for (const artgen::ArtFile& f : artgen::art_files()) {
         const std::string name = f.name;
-        if (name != "stagetxt.bmp" && name != "cursor1.bmp" && name != "cursor2.bmp")
+        if (name != "stagetxt.bmp" && name != "pad/stagetxt.bmp" && name != "cursor1.bmp" && name != "cursor2.bmp")
             continue;
         SCOPED_TRACE(name);
         arttest::Surface s = load_data_image(name);
@@ -119,20 +122,47 @@ TEST(CommittedImages, KeyColourMarksExactlyTheSeeThroughPixels)
 // covered by the frame.
 TEST(Overlay, PlayRowsShowThroughAndTheFrameCoversRowsZeroAndSeven)
 {
-    arttest::Surface s = load_data_image("stagetxt.bmp");
-    ASSERT_TRUE(s);
-    const Uint16 key = arttest::key_of(s.get());
-    int play_covered = 0, frame_open = 0;
+    for (const char* name : {"stagetxt.bmp", "pad/stagetxt.bmp"}) {
+        SCOPED_TRACE(name);
+        arttest::Surface s = load_data_image(name);
+        ASSERT_TRUE(s);
+        const Uint16 key = arttest::key_of(s.get());
+        int play_covered = 0, frame_open = 0;
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 320; x++) {
+                bool keyed = pixel16(s.get(), x, y) == key;
+                if (y >= 32 && y < 224)
+                    play_covered += !keyed;
+                else
+                    frame_open += keyed;
+            }
+        EXPECT_EQ(play_covered, 0);
+        EXPECT_EQ(frame_open, 0);
+    }
+}
+
+// The handheld port's overlay (data/pad/) is the keyboard's with other
+// names: it differs only where the hints are written, the top bar right of
+// the game's name and the bottom strip, and in both.
+TEST(Overlay, PadOverlayDiffersOnlyInItsHints)
+{
+    arttest::Surface keys = load_data_image("stagetxt.bmp"), pad = load_data_image("pad/stagetxt.bmp");
+    ASSERT_TRUE(keys && pad);
+    int top = 0, bottom = 0, elsewhere = 0;
     for (int y = 0; y < 240; y++)
         for (int x = 0; x < 320; x++) {
-            bool keyed = pixel16(s.get(), x, y) == key;
-            if (y >= 32 && y < 224)
-                play_covered += !keyed;
+            if (pixel16(keys.get(), x, y) == pixel16(pad.get(), x, y))
+                continue;
+            if (y >= 4 && y < 25 && x >= 180)
+                top++;
+            else if (y >= 228)
+                bottom++;
             else
-                frame_open += keyed;
+                elsewhere++;
         }
-    EXPECT_EQ(play_covered, 0);
-    EXPECT_EQ(frame_open, 0);
+    EXPECT_GT(top, 0);
+    EXPECT_GT(bottom, 0);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 // The normal cursor marks the cell's edges and leaves its middle (where the
