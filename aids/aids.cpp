@@ -199,6 +199,13 @@ void frame_extras(SDL_Surface* screen)
     hud_draw(screen, &line);
     if (!text_ready())
         return;
+    if (thinking.shown > 0) {
+        /* the font says it in words, over the display's dashes */
+        WordLines lines;
+        thinking_words(thinking.shown, &lines);
+        words_draw(screen, &lines);
+        return;
+    }
     begin_win_word();
     words_frame(screen, SDL_GetTicks(), question_now());
     if (words_keys_on() && settings.key_help) {

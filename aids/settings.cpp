@@ -1,7 +1,6 @@
 /* The settings file reader and its one-value rewrite; see settings.h. */
 #include "settings.h"
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -10,24 +9,20 @@
 Settings settings;
 
 /* Lines of the file being read that have something to say: those of the
- * first SETTINGS_MESSAGES_MAX go to stderr, the rest are only counted. */
+ * first SETTINGS_MESSAGES_MAX go to stderr, the rest are only counted.
+ * (Each message is its own fprintf with a constant format: a printf that
+ * takes any format would bring the floating-point printf into the page.) */
 static int noted_lines = 0;
 static int last_noted = 0;
 
-static void say(int line, const char* format, ...)
+/* Whether a message about line `line` is said; counts the lines. */
+static int may_say(int line)
 {
     if (line != last_noted) {
         noted_lines++;
         last_noted = line;
     }
-    if (noted_lines > SETTINGS_MESSAGES_MAX)
-        return;
-    fprintf(stderr, "twinfall: %s:%d: ", SETTINGS_FILE, line);
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    fputc('\n', stderr);
+    return noted_lines <= SETTINGS_MESSAGES_MAX;
 }
 
 const SettingKey SETTING_KEYS[] = {
@@ -94,7 +89,8 @@ static int read_setting(const char* text, long from, long to, int number, Settin
     SettingLine line;
     split_line(text, from, to, &line);
     if (!line.has_equals) {
-        say(number, "not a \"key = value\" line; ignored");
+        if (may_say(number))
+            fprintf(stderr, "twinfall: %s:%d: not a \"key = value\" line; ignored\n", SETTINGS_FILE, number);
         return 0;
     }
     int key_len = (int)(line.key_to - line.key_from);
@@ -109,10 +105,14 @@ static int read_setting(const char* text, long from, long to, int number, Settin
                 return 1;
             }
         }
-        say(number, "%s is %s, not \"%.*s\"; ignored", k->key, k->says, value_len, text + line.value_from);
+        if (may_say(number))
+            fprintf(stderr, "twinfall: %s:%d: %s is %s, not \"%.*s\"; ignored\n", SETTINGS_FILE, number, k->key,
+                    k->says, value_len, text + line.value_from);
         return 0;
     }
-    say(number, "unknown key \"%.*s\"; ignored", key_len, text + line.key_from);
+    if (may_say(number))
+        fprintf(stderr, "twinfall: %s:%d: unknown key \"%.*s\"; ignored\n", SETTINGS_FILE, number, key_len,
+                text + line.key_from);
     return 0;
 }
 
@@ -148,8 +148,9 @@ int parse_settings(const char* text, long size, Settings* into)
         long end = line_at(text, size, pos, &from, &to);
         /* A NUL is no part of a text: the line ends there (line_at). */
         const char* nul = (const char*)memchr(text + pos, '\0', (size_t)(end - pos));
-        if (nul != NULL)
-            say(number, "a NUL byte at column %ld ends the line; the rest is ignored", (long)(nul - (text + pos)) + 1);
+        if (nul != NULL && may_say(number))
+            fprintf(stderr, "twinfall: %s:%d: a NUL byte at column %ld ends the line; the rest is ignored\n",
+                    SETTINGS_FILE, number, (long)(nul - (text + pos)) + 1);
         int taken = from == to || read_setting(text, from, to, number, into);
         if (nul != NULL || !taken)
             ignored++;

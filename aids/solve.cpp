@@ -3,6 +3,7 @@
 #include "solve.h"
 
 #include "think.h"
+#include "../platform/wait.h"
 
 /* Static, so the game allocates nothing after start-up; only the pages a
  * search reaches are ever written. */
@@ -15,12 +16,18 @@ static size_t storage_bytes()
     return aid_solver_bytes < sizeof storage ? aid_solver_bytes : sizeof storage;
 }
 
-/* The progress hook while the aids think (think.h), else none. */
+/* The progress hook while the aids think (think.h), else none; none in a
+ * browser, where it could take no event and show nothing. */
+static SolverProgress progress_now()
+{
+    return EVENTS_WHILE_WORKING && thinking.active ? think_progress : 0;
+}
+
 static void add_progress(SolverOptions* options)
 {
-    if (!thinking.active)
+    if (progress_now() == 0)
         return;
-    options->progress = think_progress;
+    options->progress = progress_now();
     options->progress_context = 0;
 }
 
@@ -42,7 +49,7 @@ int aid_solve(const CellCode* board, SolverPush* out, int* count)
 
 int aid_winnable(const CellCode* board, long max_positions, SolverReport* report)
 {
-    return solver_winnable_report(board, max_positions, thinking.active ? think_progress : 0, 0, storage,
+    return solver_winnable_report(board, max_positions, progress_now(), 0, storage,
                                   storage_bytes(), report);
 }
 

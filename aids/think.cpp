@@ -7,6 +7,7 @@
 #include "show_me.h"
 #include "../game/outside.h"
 #include "../platform/input.h"
+#include "../platform/wait.h"
 
 Thinking thinking;
 
@@ -45,8 +46,8 @@ void think_begin(int cancellable)
 void think_end()
 {
     thinking.active = 0;
-    if (thinking.shown == 0)
-        return;
+    if (!EVENTS_WHILE_WORKING || thinking.shown == 0)
+        return; /* (in a browser nothing is shown: see think_progress) */
     thinking.shown = 0;
     draw_marker();
 }

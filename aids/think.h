@@ -11,7 +11,9 @@
  * Work that goes on past THINK_SHOWN_AFTER calls shows that it is thinking:
  * the window title says so, and with the display on its second line turns
  * into a row of dashes that grows by one every THINK_STEP_CALLS calls
- * (each step drawn into the screen as it stands and flipped). When the work
+ * (each step drawn into the screen as it stands and flipped); when the
+ * display's font is loaded (a switch that speaks is on) the display says
+ * "THINKING" over a growing row of dots instead (words.h). When the work
  * ends both are put back.
  *
  * Nothing runs unless the player asked for it (a press of show me or the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "settings.h"
 #include "show_me.h"
 #include "solve.h"
+#include "text.h"
 #include "think.h"
+#include "words.h"
+#include "hud_layout.h"
 
 using namespace play;
 
@@ -223,6 +227,51 @@ TEST_F(ThinkTest, LongWorkShowsThatItThinks)
     hud_line(&line);
     EXPECT_EQ(line.thinking, 0);
     EXPECT_EQ(caption().find(THINKING_WORD), std::string::npos);
+}
+
+// With the display's font loaded (a switch that speaks is on) the display
+// says it in words: every flip while it thinks shows, over the display's
+// rectangle, exactly "THINKING" over that step's row of dots; the frame
+// that ends the work shows the display again.
+TEST_F(ThinkTest, WithTheFontTheDisplaySaysThinking)
+{
+    played(4);
+    std::filesystem::copy_file(std::filesystem::path(TWINFALL_SOURCE_DIR) / "data/font.bmp", "data/font.bmp");
+    ASSERT_TRUE(text_load());
+    std::filesystem::copy_file(std::filesystem::path(TWINFALL_SOURCE_DIR) / "data/hud.bmp", "data/hud.bmp");
+    ASSERT_TRUE(hud_load());
+    aids.hud_on = 1;
+    SDL_Surface* want = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    ASSERT_NE(want, nullptr);
+    std::vector<int> steps;
+    int differing = 0;
+    int after_differing = -1;  // from the last words, in the first frame after the work
+    auto differ = [&](SDL_Surface* screen) {
+        int n = 0;
+        for (int y = HUD_Y; y < HUD_Y + HUD_H; y++)
+            for (int x = HUD_X; x < HUD_X + HUD_W; x++)
+                n += testscreen::pixel_at(screen, x, y) != testscreen::pixel_at(want, x, y);
+        return n;
+    };
+    fake::rec.on_flip = [&](SDL_Surface* screen) {
+        if (!thinking.active) {
+            if (!steps.empty() && after_differing < 0) after_differing = differ(screen);
+            return;
+        }
+        steps.push_back(thinking.shown);
+        WordLines w;
+        thinking_words(thinking.shown, &w);
+        words_draw(want, &w);
+        differing += differ(screen);
+    };
+    fake::push(down(BUTTON_HINT));
+    run_until([&] { return !show_me.playing && board_at_rest(game.board) && !steps.empty(); }, 400);
+    fake::rec.on_flip = nullptr;
+    SDL_FreeSurface(want);
+    ASSERT_GE(steps.size(), 3u);
+    for (size_t i = 0; i < steps.size(); i++) EXPECT_EQ(steps[i], int(i) + 1);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(after_differing, 0) << "the words stay after the work";
 }
 
 // Short work shows nothing: on a board it solves at once, show me flips
