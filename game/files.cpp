@@ -100,6 +100,16 @@ long read_data_file(const char* path, char* buffer, long room)
     return size;
 }
 
+#ifdef __EMSCRIPTEN__
+/* In a browser the play folder is in the page's memory, made afresh at
+ * every visit (web/save_storage.js copies in the kept files): nothing
+ * stale can be there. */
+int remove_stale_replacements(const char* path)
+{
+    (void)path;
+    return 0;
+}
+#else
 /* The play folder's lock, as the launcher takes it: flock on a descriptor
  * of the folder itself. The launcher's is descriptor 9, which the game
  * inherits; a game started some other way takes one of its own on its
@@ -175,6 +185,7 @@ int remove_stale_replacements(const char* path)
     closedir(dir);
     return removed;
 }
+#endif
 
 int begin_replacement(FileReplacement* r, const char* path)
 {
