@@ -34,8 +34,9 @@ enum {
      * and room for the players' own many times over. */
     RECORD_MAX = 4096,
     /* The largest records file read: a record line is at most 17 bytes,
-     * so some 60,000 stages. */
-    RECORDS_FILE_MAX = 1024 * 1024,
+     * so some 7,700 stages, nearly twice the table (the game's static
+     * data stays within its budget: docs/performance.md). */
+    RECORDS_FILE_MAX = 128 * 1024,
     RECORD_PUSHES_MAX = 999999
 };
 
