@@ -176,7 +176,12 @@ int remove_stale_replacements(const char* path)
         if (!is_temp_of(e->d_name, name))
             continue;
         char temp[FILE_PATH_MAX + 64];
-        sprintf(temp, "%s/%s", folder, e->d_name);
+        size_t folder_n = strlen(folder), entry_n = strlen(e->d_name);
+        if (folder_n + 1 + entry_n >= sizeof temp)
+            continue; /* (not one of ours: those are a few bytes longer than `path`) */
+        memcpy(temp, folder, folder_n);
+        temp[folder_n] = '/';
+        memcpy(temp + folder_n + 1, e->d_name, entry_n + 1);
         struct stat st;
         /* Only what the writer makes: a regular file. */
         if (lstat(temp, &st) == 0 && S_ISREG(st.st_mode) && unlink(temp) == 0)
