@@ -17,6 +17,7 @@
 #include "show_me.h"
 #include "solve.h"
 #include "text.h"
+#include "think.h"
 #include "words.h"
 #include "../solver/play.h"
 
@@ -25,8 +26,11 @@ Aids aids;
 void reset_aids()
 {
     memset(&aids, 0, sizeof aids);
-    for (int s = 0; s < STAGE_COUNT; s++)
+    memset(&thinking, 0, sizeof thinking);
+    for (int s = 0; s < STAGE_COUNT; s++) {
         aids.par[s] = -1;
+        aids.reload_par[s] = PAR_NOT_WORKED_OUT;
+    }
     aids.regrab_cell = -1;
     history_clear();
     words_reset();
@@ -42,11 +46,17 @@ static int speaks()
 void start_aids()
 {
     reset_aids();
+    remove_stale_replacements(SETTINGS_FILE);
+    remove_stale_replacements(RECORDS_FILE);
     load_settings();
     load_solutions();
     for (int s = 0; s < STAGE_COUNT; s++)
         aids.par[s] = solution_pushes((uint32_t)s);
-    load_records();
+    /* Only the display, the menu and the records use them: without
+     * any, the file is not even read. */
+    records.count = 0;
+    if (settings.hud || settings.records || settings.menu)
+        load_records();
     /* The menu can switch the display on later. */
     aids.hud_loaded = (settings.hud || settings.menu) && hud_load();
     aids.hud_on = settings.hud && aids.hud_loaded;
@@ -89,14 +99,72 @@ static int pushes_now()
     return attempt_pushes();
 }
 
+int reloaded_board(uint32_t stage, CellCode* board)
+{
+    memcpy(board, game.stages[stage], sizeof(Board));
+    return solver_settle_reloaded(board);
+}
+
+/* Whether the board in play descends from a reload in the middle of a
+ * pass: the stage was entered by a stage button, or a confirmed restart is
+ * among the steps done (or those dropped from the history). */
+static int attempt_reloaded()
+{
+    if (aids.reloaded || history.restart_dropped)
+        return 1;
+    for (int i = 0; i < history.done; i++) {
+        if (history.steps[(history.first + i) % HISTORY_MAX].restart)
+            return 1;
+    }
+    return 0;
+}
+
+/* The par of a stage's reloaded board: the first load's when the layout
+ * settles the same way both times, else one bounded search's fewest
+ * pushes (-1 when it does not decide), worked out once. */
+static int reload_par(uint32_t stage)
+{
+    if (aids.reload_par[stage] != PAR_NOT_WORKED_OUT)
+        return aids.reload_par[stage];
+    Board first, reloaded;
+    memcpy(first, game.stages[stage], sizeof first);
+    int won_first = solver_settle(first);
+    int won_reloaded = reloaded_board(stage, reloaded);
+    if (won_first == won_reloaded && memcmp(first, reloaded, sizeof first) == 0) {
+        aids.reload_par[stage] = aids.par[stage];
+    } else {
+        SolverReport report;
+        aids.reload_par[stage] =
+            aid_winnable(reloaded, STUCK_MAX_POSITIONS, &report) == SOLVER_WON ? report.pushes : -1;
+    }
+    return aids.reload_par[stage];
+}
+
+/* The par of the board the attempt started from. A reload's is worked out
+ * when the reload is handed to the game, before any frame shows it. */
+static int par_now(uint32_t stage)
+{
+    int reloaded;
+    if (aids.stage_button || aids.restarted)
+        reloaded = 1; /* drawn, not yet looked at */
+    else if (game.current_stage != aids.stage)
+        reloaded = 0; /* a win: the next stage's first load */
+    else
+        reloaded = attempt_reloaded();
+    if (reloaded && aids.reload_par[stage] != PAR_NOT_WORKED_OUT)
+        return aids.reload_par[stage];
+    return aids.par[stage];
+}
+
 void hud_line(HudLine* line)
 {
     uint32_t stage = game.current_stage < STAGE_COUNT ? game.current_stage : 0;
     line->stage = stage;
     line->pushes = pushes_now();
     line->best = record_best(stage_checksum(game.stages[stage]));
-    line->par = aids.par[stage];
+    line->par = par_now(stage);
     line->stuck = aids.stuck;
+    line->thinking = thinking.shown;
 }
 
 /* The restart question should show: the game asks, and question = on. */
@@ -131,6 +199,13 @@ void frame_extras(SDL_Surface* screen)
     hud_draw(screen, &line);
     if (!text_ready())
         return;
+    if (thinking.shown > 0) {
+        /* the font says it in words, over the display's dashes */
+        WordLines lines;
+        thinking_words(thinking.shown, &lines);
+        words_draw(screen, &lines);
+        return;
+    }
     begin_win_word();
     words_frame(screen, SDL_GetTicks(), question_now());
     if (words_keys_on() && settings.key_help) {
@@ -147,15 +222,44 @@ void show_caption()
     /* "\xE2\x80\x94" is an em dash in UTF-8. */
     char title[96];
     sprintf(title, "Twinfall \xE2\x80\x94 stage %u of %d%s", (unsigned)game.current_stage + 1, (int)STAGE_COUNT,
-            aids.stuck ? " \xE2\x80\x94 " STUCK_WARNING : "");
+            thinking.shown ? " \xE2\x80\x94 " THINKING_WORD : aids.stuck ? " \xE2\x80\x94 " STUCK_WARNING : "");
     set_caption(title);
 }
 
-/* The player's next event; the window title is brought up to date first. */
+/* The player's next event: those held while the aids thought first; the
+ * window title is brought up to date first. */
 static int poll_player(SDL_Event* event)
 {
     show_caption();
+    if (take_held_event(event))
+        return 1;
     return poll_player_event(event);
+}
+
+static int is_press(const SDL_Event* event, int button)
+{
+    return event->type == SDL_JOYBUTTONDOWN && event->jbutton.button == button;
+}
+
+static void act(int button);
+
+static void add_waiting(int button)
+{
+    if (aids.waiting_count == WAITING_MAX)
+        return;
+    aids.waiting[(aids.waiting_first + aids.waiting_count) % WAITING_MAX] = button;
+    aids.waiting_count++;
+}
+
+/* Undo and redo presses that waited for rest: each taken in turn. */
+static void act_waiting()
+{
+    while (aids.waiting_count > 0) {
+        int button = aids.waiting[aids.waiting_first];
+        aids.waiting_first = (aids.waiting_first + 1) % WAITING_MAX;
+        aids.waiting_count--;
+        act(button);
+    }
 }
 
 /* A new stage in play (a stage button, or a win): a new history. */
@@ -167,8 +271,9 @@ static void begin_stage()
     aids.pushes = 0;
     aids.step_pushes = 0;
     aids.restarted = 0;
+    aids.reloaded = aids.stage_button;
     aids.stage_button = 0;
-    aids.waiting_action = 0;
+    aids.waiting_count = 0;
     aids.helped = show_me.playing;
     aids.stuck = 0;
     aids.have_checked = 0;
@@ -183,7 +288,9 @@ static void check_stuck(const CellCode* board)
         return;
     memcpy(aids.checked, board, sizeof aids.checked);
     aids.have_checked = 1;
+    think_begin(0);
     aids.stuck = aid_stuck(board, STUCK_MAX_POSITIONS);
+    think_end();
 }
 
 /* What the game made of the events since the last look: a push that moved
@@ -213,17 +320,18 @@ static void look()
     aids.have_rest = 1;
 }
 
-/* Undo or redo at rest: the play state of the step's one end, redrawn. */
+/* Undo or redo at rest: the play state of the step's one end, redrawn with
+ * its count and its stuck warning. */
 static void act(int button)
 {
     const HistoryStep* step = button == BUTTON_UNDO ? history_undo() : history_redo();
     if (step == NULL)
         return;
     const PlaySnapshot* to = button == BUTTON_UNDO ? &step->before : &step->after;
-    check_stuck(to->board); /* before the redraw, which shows it */
-    restore_snapshot(SDL_GetVideoSurface(), to);
+    check_stuck(to->board);
     aids.pushes = button == BUTTON_UNDO ? step->pushes_before : step->pushes_after;
     aids.rest = *to;
+    restore_snapshot(SDL_GetVideoSurface(), to);
 }
 
 /* A push about to be made: the stuck warning of the board it leaves, worked
@@ -242,11 +350,6 @@ static void check_push(int delta)
         return;
     }
     check_stuck(after);
-}
-
-static int is_press(const SDL_Event* event, int button)
-{
-    return event->type == SDL_JOYBUTTONDOWN && event->jbutton.button == button;
 }
 
 /* A press of anything: a button, a key the game has no button for, a tap. */
@@ -336,13 +439,29 @@ static void hand_over(const SDL_Event* event, int was_confirming)
             aids.regrab_cell = cell + delta;
     }
     if (button == BUTTON_RESTART && was_confirming) {
-        check_stuck(game.stages[game.current_stage]);
+        Board reloaded;
+        if (reloaded_board(game.current_stage, reloaded)) {
+            aids.stuck = 0; /* the restart wins the stage */
+            aids.have_checked = 0;
+        } else {
+            check_stuck(reloaded);
+        }
+        if (aids.hud_on)
+            reload_par(game.current_stage);
         /* pushes made since the last rest belong to the attempt given up */
         aids.restarted = 1;
         aids.step_pushes = 0;
         aids.helped = show_me.playing;
     }
     if ((button == BUTTON_PREV_STAGE || button == BUTTON_NEXT_STAGE) && !was_confirming) {
+        /* the stage the game reloads: its own rule */
+        uint32_t to = game.current_stage;
+        if (button == BUTTON_PREV_STAGE && game.current_stage != 0)
+            to = game.current_stage - 1;
+        if (button == BUTTON_NEXT_STAGE && game.current_stage < game.highest_stage)
+            to = game.current_stage + 1;
+        if (aids.hud_on && to < STAGE_COUNT)
+            reload_par(to);
         aids.stage_button = 1;
         aids.stuck = 0;
         aids.have_checked = 0;
@@ -434,14 +553,12 @@ int poll_event(SDL_Event* event)
     for (;;) {
         look();
         int at_rest = board_at_rest(game.board);
-        if (aids.waiting_action != 0 && at_rest && !show_me.confirming) {
-            const int action = aids.waiting_action;
-            aids.waiting_action = 0;
-            if (action == BUTTON_PANEL) {
+        if (at_rest && !show_me.confirming) {
+            act_waiting();
+            if (aids.waiting_panel) {
+                aids.waiting_panel = 0;
                 if (menu_wanted())
                     menu_open();
-            } else {
-                act(action);
             }
         }
         if (menu_feed(event)) {
@@ -473,12 +590,12 @@ int poll_event(SDL_Event* event)
                 if (at_rest)
                     act(event->jbutton.button);
                 else
-                    aids.waiting_action = event->jbutton.button;
+                    add_waiting(event->jbutton.button);
                 continue;
             }
             if (is_press(event, BUTTON_PANEL) && !was_confirming && menu_wanted()) {
                 if (!at_rest) {
-                    aids.waiting_action = BUTTON_PANEL;
+                    aids.waiting_panel = 1;
                     continue;
                 }
                 menu_open();
@@ -492,6 +609,8 @@ int poll_event(SDL_Event* event)
             continue;
         int was_confirming = show_me.confirming;
         if (!show_me_next(event)) {
+            if (thinking.held_count > 0)
+                continue; /* presses that came while show me thought */
             before_pause(at_rest);
             return 0;
         }

@@ -8,6 +8,7 @@ void history_clear()
     history.first = 0;
     history.count = 0;
     history.done = 0;
+    history.restart_dropped = 0;
 }
 
 static HistoryStep* step_at(int index)
@@ -20,6 +21,8 @@ void history_add(const PlaySnapshot* before, const PlaySnapshot* after, int push
 {
     history.count = history.done;
     if (history.count == HISTORY_MAX) {
+        if (history.steps[history.first].restart)
+            history.restart_dropped = 1;
         history.first = (history.first + 1) % HISTORY_MAX;
         history.count--;
     }

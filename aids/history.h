@@ -21,6 +21,7 @@ struct History {
     int first;                      /* the oldest step kept */
     int count;                      /* steps kept */
     int done;                       /* of them, steps not undone */
+    int restart_dropped;            /* a confirmed restart was among the dropped steps */
 };
 
 extern History history;

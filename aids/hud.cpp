@@ -87,13 +87,30 @@ static void hud_number(int value, int first, int cells, int y)
     } while (value > 0);
 }
 
+/* The thinking marker: the second line emptied (every cell a copy of the
+ * plain background's empty first cell of the pushes) and a row of dashes
+ * from its first cell, one more at each step, starting again when full. */
+static void hud_thinking(int steps)
+{
+    int blank_x = HUD_TEXT_X + HUD_PUSHES_CELL * HUD_CELL_W;
+    int dashes = (steps - 1) % HUD_LINE_CELLS + 1;
+    for (int i = 0; i < HUD_LINE_CELLS; i++) {
+        int x = HUD_TEXT_X + i * HUD_CELL_W;
+        hud_copy(blank_x, HUD_PLAIN_Y + HUD_LINE2_Y, HUD_CELL_W, HUD_CELL_H, x, HUD_LINE2_Y);
+        if (i < dashes)
+            hud_copy(HUD_GLYPH_DASH * HUD_CELL_W, HUD_GLYPHS_Y, HUD_CELL_W, HUD_CELL_H, x, HUD_LINE2_Y);
+    }
+}
+
 static void hud_compose(const HudLine* line)
 {
-    hud_copy(0, line->stuck ? HUD_STUCK_Y : HUD_PLAIN_Y, HUD_W, HUD_H, 0, 0);
+    hud_copy(0, line->stuck && !line->thinking ? HUD_STUCK_Y : HUD_PLAIN_Y, HUD_W, HUD_H, 0, 0);
     int stage = line->stage >= 99 ? 99 : (int)line->stage + 1;
     hud_number(stage, HUD_STAGE_CELL, HUD_STAGE_DIGITS, HUD_LINE1_Y);
     hud_number(line->par, HUD_PAR_CELL, HUD_PAR_DIGITS, HUD_LINE1_Y);
-    if (!line->stuck) {
+    if (line->thinking > 0) {
+        hud_thinking(line->thinking);
+    } else if (!line->stuck) {
         hud_number(line->pushes, HUD_PUSHES_CELL, HUD_PUSHES_DIGITS, HUD_LINE2_Y);
         hud_number(line->best, HUD_BEST_CELL, HUD_BEST_DIGITS, HUD_LINE2_Y);
     }
@@ -102,7 +119,7 @@ static void hud_compose(const HudLine* line)
 static int hud_same(const HudLine* a, const HudLine* b)
 {
     return a->stage == b->stage && a->pushes == b->pushes && a->best == b->best && a->par == b->par
-           && (a->stuck != 0) == (b->stuck != 0);
+           && (a->stuck != 0) == (b->stuck != 0) && a->thinking == b->thinking;
 }
 
 void hud_draw(SDL_Surface* screen, const HudLine* line)

@@ -14,6 +14,8 @@ struct HudLine {
     int best;       /* -1: none */
     int par;        /* -1: none */
     int stuck;      /* 1: show the stuck warning */
+    int thinking;   /* > 0: an aid is thinking; the second line is that many
+                       dashes (counted round in the line's cells) */
 };
 
 /* At start-up: loads the display's image, data/hud.bmp, and prepares what

@@ -8,6 +8,23 @@
 
 Settings settings;
 
+/* Lines of the file being read that have something to say: those of the
+ * first SETTINGS_MESSAGES_MAX go to stderr, the rest are only counted.
+ * (Each message is its own fprintf with a constant format: a printf that
+ * takes any format would bring the floating-point printf into the page.) */
+static int noted_lines = 0;
+static int last_noted = 0;
+
+/* Whether a message about line `line` is said; counts the lines. */
+static int may_say(int line)
+{
+    if (line != last_noted) {
+        noted_lines++;
+        last_noted = line;
+    }
+    return noted_lines <= SETTINGS_MESSAGES_MAX;
+}
+
 const SettingKey SETTING_KEYS[] = {
     { "hud", "DISPLAY", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::hud },
     { "stuck", "STUCK WARNING", 2, { "off", "on", 0 }, "\"on\" or \"off\"", &Settings::stuck },
@@ -72,7 +89,8 @@ static int read_setting(const char* text, long from, long to, int number, Settin
     SettingLine line;
     split_line(text, from, to, &line);
     if (!line.has_equals) {
-        fprintf(stderr, "twinfall: %s:%d: not a \"key = value\" line; ignored\n", SETTINGS_FILE, number);
+        if (may_say(number))
+            fprintf(stderr, "twinfall: %s:%d: not a \"key = value\" line; ignored\n", SETTINGS_FILE, number);
         return 0;
     }
     int key_len = (int)(line.key_to - line.key_from);
@@ -87,12 +105,14 @@ static int read_setting(const char* text, long from, long to, int number, Settin
                 return 1;
             }
         }
-        fprintf(stderr, "twinfall: %s:%d: %s is %s, not \"%.*s\"; ignored\n", SETTINGS_FILE, number, k->key,
-                k->says, value_len, text + line.value_from);
+        if (may_say(number))
+            fprintf(stderr, "twinfall: %s:%d: %s is %s, not \"%.*s\"; ignored\n", SETTINGS_FILE, number, k->key,
+                    k->says, value_len, text + line.value_from);
         return 0;
     }
-    fprintf(stderr, "twinfall: %s:%d: unknown key \"%.*s\"; ignored\n", SETTINGS_FILE, number, key_len,
-            text + line.key_from);
+    if (may_say(number))
+        fprintf(stderr, "twinfall: %s:%d: unknown key \"%.*s\"; ignored\n", SETTINGS_FILE, number, key_len,
+                text + line.key_from);
     return 0;
 }
 
@@ -104,7 +124,7 @@ static long line_at(const char* text, long size, long pos, long* from, long* to)
     while (end < size && text[end] != '\n')
         end++;
     long stop = pos;
-    while (stop < end && text[stop] != '#')
+    while (stop < end && text[stop] != '#' && text[stop] != '\0')
         stop++;
     *from = pos;
     *to = stop;
@@ -117,31 +137,45 @@ int parse_settings(const char* text, long size, Settings* into)
     int ignored = 0;
     int number = 0;
     long pos = 0;
+    noted_lines = 0;
+    last_noted = 0;
+    /* A byte-order mark, as some editors write at the start of UTF-8 text. */
+    if (size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        pos = 3;
     while (pos < size) {
         number++;
         long from, to;
         long end = line_at(text, size, pos, &from, &to);
-        if (from < to && !read_setting(text, from, to, number, into))
+        /* A NUL is no part of a text: the line ends there (line_at). */
+        const char* nul = (const char*)memchr(text + pos, '\0', (size_t)(end - pos));
+        if (nul != NULL && may_say(number))
+            fprintf(stderr, "twinfall: %s:%d: a NUL byte at column %ld ends the line; the rest is ignored\n",
+                    SETTINGS_FILE, number, (long)(nul - (text + pos)) + 1);
+        int taken = from == to || read_setting(text, from, to, number, into);
+        if (nul != NULL || !taken)
             ignored++;
         pos = end + 1;
     }
+    if (noted_lines > SETTINGS_MESSAGES_MAX)
+        fprintf(stderr, "twinfall: %s: %d more line%s ignored without a message\n", SETTINGS_FILE,
+                noted_lines - SETTINGS_MESSAGES_MAX, noted_lines - SETTINGS_MESSAGES_MAX == 1 ? "" : "s");
     return ignored;
 }
 
-/* Room for the file as read, and for it rewritten with one longer value. */
-enum { SETTINGS_TEXT_MAX = 8192, SETTINGS_REWRITE_MAX = SETTINGS_TEXT_MAX + 64 };
+/* Room for the file rewritten with one longer value. */
+enum { SETTINGS_REWRITE_MAX = SETTINGS_FILE_MAX + 64 };
 
 void load_settings()
 {
-    static char text[SETTINGS_TEXT_MAX];
+    static char text[SETTINGS_FILE_MAX];
     memset(&settings, 0, sizeof settings);
     long size = read_data_file(SETTINGS_FILE, text, sizeof text);
-    if (size == READ_NOT_A_FILE)
-        return;
     if (size == READ_TOO_LONG) {
         size = sizeof text;
         fprintf(stderr, "twinfall: %s: only its first %ld bytes are read\n", SETTINGS_FILE, size);
     }
+    if (size < 0)
+        return;
     parse_settings(text, size, &settings);
 }
 
@@ -161,6 +195,12 @@ long rewrite_setting(const char* text, long size, const char* key, const char* v
     long pos = 0;
     int found = 0;
     long value_n = (long)strlen(value);
+    /* A byte-order mark stays where it is, and is no part of the first key. */
+    if (size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        if (!put(out, room, &used, text, 3))
+            return -1;
+        pos = 3;
+    }
     while (pos < size) {
         long from, to;
         long end = line_at(text, size, pos, &from, &to);
@@ -194,7 +234,7 @@ long rewrite_setting(const char* text, long size, const char* key, const char* v
 
 int save_setting(int index)
 {
-    static char text[SETTINGS_TEXT_MAX];
+    static char text[SETTINGS_FILE_MAX];
     static char rewritten[SETTINGS_REWRITE_MAX];
     const SettingKey* k = &SETTING_KEYS[index];
     int value = settings.*k->field;
@@ -203,7 +243,13 @@ int save_setting(int index)
     long size = read_data_file(SETTINGS_FILE, text, sizeof text);
     if (size == READ_TOO_LONG) {
         fprintf(stderr, "twinfall: %s is longer than %d bytes; %s = %s is not written\n", SETTINGS_FILE,
-                (int)SETTINGS_TEXT_MAX, k->key, k->word[value]);
+                (int)SETTINGS_FILE_MAX, k->key, k->word[value]);
+        return 0;
+    }
+    if (size == READ_NOT_A_FILE) {
+        /* (a file that cannot be read is never written over) */
+        fprintf(stderr, "twinfall: cannot write %s (it cannot be read: not a regular file, or unreadable); %s = %s holds until the game ends\n",
+                SETTINGS_FILE, k->key, k->word[value]);
         return 0;
     }
     if (size < 0)

@@ -27,7 +27,11 @@
  *                          display, and then sets this off (default off)
  *
  * A missing file leaves every default. An unknown key, a bad value or a
- * line without "=" gets one line on stderr and is ignored.
+ * line without "=" gets one line on stderr and is ignored. A byte-order
+ * mark at the start is skipped; a NUL byte ends its line (what comes
+ * before it is read) with a line on stderr. After SETTINGS_MESSAGES_MAX
+ * such lines, one more says how many others there were. Only the first
+ * SETTINGS_FILE_MAX bytes are read.
  *
  * The menu changes a setting in place: the file is read again and written
  * anew (game/files.cpp's writer) with that one value changed, every other
@@ -36,6 +40,11 @@
 #define TWINFALL_SETTINGS_H
 
 #define SETTINGS_FILE "twinfall.ini"
+
+enum {
+    SETTINGS_FILE_MAX = 8192,
+    SETTINGS_MESSAGES_MAX = 20
+};
 
 enum { HOLD_DROP = 0, HOLD_KEEP = 1 };
 
@@ -73,7 +82,7 @@ extern const int SETTING_KEY_COUNT;
 void load_settings();
 
 /* Reads a settings file's text over `into`; returns how many lines were
- * ignored (each reported on stderr). */
+ * ignored or cut at a NUL (each reported on stderr, up to the limit). */
 int parse_settings(const char* text, long size, Settings* into);
 
 /* The text of a settings file with key `key` set to `value`: every line

@@ -129,13 +129,8 @@ void load_solutions()
     /* The file is small: whole into a fixed buffer, or not at all. */
     static char text[SOLUTION_MAX * STAGE_COUNT + 4096];
     show_me.loaded = 0;
-    FILE* fp = open_data_file(SOLUTIONS_FILE, "r");
-    if (fp == NULL)
-        return;
-    long size = (long)fread(text, 1, sizeof text, fp);
-    int whole = feof(fp) && !ferror(fp);
-    fclose(fp);
-    if (whole)
+    long size = read_data_file(SOLUTIONS_FILE, text, sizeof text);
+    if (size >= 0)
         parse_solutions(text, size, &show_me);
 }
 

@@ -49,7 +49,11 @@ enum {
     BUTTON_HINT = PAD_EXTRA_17, /* N; the game ignores it too */
     SOLUTION_MAX = 240,   /* buttons of one stage's solution */
     WALK_MAX = 24,        /* buttons of one push: release, steps, grab, push */
-    UNDO_STEP_PAUSE_MS = 200 /* between two steps show me takes back */
+    UNDO_STEP_PAUSE_MS = 200, /* between two steps show me takes back */
+    /* Positions the step back through a lost history may keep over all
+     * its searches for a verdict, and again for the solution of the board
+     * it finds (show_me_play.cpp). */
+    STEP_BACK_MAX_POSITIONS = 250000
 };
 
 /* What a replay does next, once the board is at rest. */
@@ -82,6 +86,9 @@ struct ShowMe {
     SolverPush path[SOLVER_MAX_PUSHES];          /* the solution being played */
     int path_length;
     int path_next;                               /* its next push */
+    long step_back_kept;                         /* positions the last step back kept */
+    int restart_solved;                          /* `path` solves the board its restart leaves: */
+    Board restart_board;                         /* this one */
     unsigned char walk[WALK_MAX];                /* the buttons of the push in hand */
     int walk_length;
     int walk_next;

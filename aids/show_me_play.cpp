@@ -7,6 +7,7 @@
 #include "aids.h"
 #include "history.h"
 #include "solve.h"
+#include "think.h"
 
 /* (Uint32: a browser's SDL numbers its event types above 255.) */
 static void make_button_event(SDL_Event* event, Uint32 type, int button)
@@ -73,6 +74,7 @@ static void start_replay(int hint)
     show_me.path_next = 0;
     show_me.walk_length = 0;
     show_me.walk_next = 0;
+    show_me.restart_solved = 0;
 }
 
 /* The step that the `k`-th undo takes back. */
@@ -87,15 +89,66 @@ static const CellCode* board_undone(int k)
     return step_undone(k)->before.board;
 }
 
+/* One board of the step back: can it be won, within what is left of the
+ * budget? The positions its search kept are taken off `*left`. */
+static int probe(int k, long* left)
+{
+    SolverReport report;
+    int verdict = aid_winnable(board_undone(k), *left, &report);
+    *left -= report.stored;
+    return verdict;
+}
+
+/* undos_to_winnable's search over the `end` boards it may go back to. */
+static int step_back(int end, long* budget)
+{
+    long left = *budget;
+    int lost = 0, won = 0;
+    for (int k = 1; k <= end && won == 0 && left > 0; k = k < end && 2 * k > end ? end : 2 * k) {
+        if (probe(k, &left) == SOLVER_WON)
+            won = k;
+        else
+            lost = k;
+        if (thinking.cancelled)
+            return 0;
+        if (k == end)
+            break;
+    }
+    while (won - lost > 1 && left > 0) {
+        const int mid = lost + (won - lost) / 2;
+        if (probe(mid, &left) == SOLVER_WON)
+            won = mid;
+        else
+            lost = mid;
+        if (thinking.cancelled)
+            return 0;
+    }
+    *budget = left;
+    if (won == 0)
+        return 0;
+    /* The board found can be won: its best solution, within a budget of
+     * its own. */
+    SolverReport report;
+    int verdict = aid_solve_report(board_undone(won), STEP_BACK_MAX_POSITIONS, show_me.path, &show_me.path_length,
+                                   &report);
+    *budget -= report.stored;
+    return verdict == SOLVER_WON ? won : 0;
+}
+
 /* From a lost board: the fewest undos back to a board that can be won, with
- * its solution in show_me.path; 0 when the history does not reach one. A
- * board reached by pushes from a lost one is lost too, so since the latest
- * restart (or the oldest step kept) the boards that can be won all lie
- * before those that cannot, and halving finds the last of them with a
- * dozen solves at most rather than one per step. Across a restart nothing
- * is to be gained: the board it brought back is the stage's start, and if
- * that is lost so is every board of the stage. A board the solver cannot
- * tell about counts as lost, so what is found can always be won. */
+ * its solution in show_me.path; 0 when none is found. A board reached by
+ * pushes from a lost one is lost too, so since the latest restart (or the
+ * oldest step kept) the boards that can be won all lie before those that
+ * cannot. The search goes back 1, 2, 4, 8... steps until a board can be
+ * won, then halves the gap: the last board that can be won, k steps back,
+ * takes about 2 log2 k searches (one when the last push lost it), each of
+ * them for a verdict only, then one for the solution. The searches for a
+ * verdict keep at most STEP_BACK_MAX_POSITIONS positions together: past
+ * that they stop, and the nearest board found that can be won is taken,
+ * or none. The search for its solution may keep as many again. A board the
+ * solver cannot tell about counts as lost, so what is found can always be
+ * won. Across a restart nothing is looked for: what is before it is the
+ * player's earlier attempt. */
 static int undos_to_winnable()
 {
     int end = history.done;
@@ -105,44 +158,61 @@ static int undos_to_winnable()
             break;
         }
     }
-    if (end == 0 || aid_solve(board_undone(end), show_me.path, &show_me.path_length) != SOLVER_WON)
+    long left = STEP_BACK_MAX_POSITIONS;
+    int found = step_back(end, &left);
+    show_me.step_back_kept = STEP_BACK_MAX_POSITIONS - left;
+    return found;
+}
+
+/* The last resort: the stage restarted, as a confirmed restart does, and
+ * played from there; only when the board that restart leaves can be won
+ * (show me solves it first: a stage whose layout is not at rest may settle
+ * otherwise after a restart than at its first load). Its solution waits in
+ * show_me.path for the board to come to rest. 0 when there is no help. */
+static int restart_if_winnable()
+{
+    Board reloaded;
+    reloaded_board(show_me.stage, reloaded);
+    if (aid_solve(reloaded, show_me.path, &show_me.path_length) != SOLVER_WON)
         return 0;
-    int lo = 1, hi = end, solved = end;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        solved = mid;
-        if (aid_solve(board_undone(mid), show_me.path, &show_me.path_length) == SOLVER_WON)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    if (solved != hi)
-        aid_solve(board_undone(hi), show_me.path, &show_me.path_length);
-    return hi;
+    memcpy(show_me.restart_board, reloaded, sizeof reloaded);
+    show_me.restart_solved = 1;
+    show_me.restarts = 2;
+    show_me.from_start = 1;
+    return 1;
 }
 
 /* At rest, with the phase SHOW_ME_SOLVE: what to do from this board. Returns
- * 0 when there is nothing show me can do. */
+ * 0 when there is nothing show me can do, or the player stopped it while it
+ * thought. */
 static int decide()
 {
+    if (show_me.restart_solved) {
+        /* after its own restart: the board it solved before, if it is the one */
+        show_me.restart_solved = 0;
+        if (memcmp(game.board, show_me.restart_board, sizeof(Board)) == 0) {
+            show_me.phase = SHOW_ME_PLAY;
+            return 1;
+        }
+    }
     int verdict = aid_solve(game.board, show_me.path, &show_me.path_length);
+    if (thinking.cancelled)
+        return 0;
     if (verdict == SOLVER_WON) {
         show_me.phase = SHOW_ME_PLAY;
         return 1;
     }
     if (show_me.from_start)
         return 0; /* the stage itself cannot be won, or the solver cannot tell */
-    if (verdict == SOLVER_LOST) {
-        const int k = undos_to_winnable();
-        if (k > 0) {
-            show_me.phase = SHOW_ME_UNDO;
-            show_me.undo_left = k;
-            return 1;
-        }
+    const int k = undos_to_winnable();
+    if (thinking.cancelled)
+        return 0;
+    if (k > 0) {
+        show_me.phase = SHOW_ME_UNDO;
+        show_me.undo_left = k;
+        return 1;
     }
-    show_me.restarts = 2;
-    show_me.from_start = 1;
-    return 1;
+    return restart_if_winnable() && !thinking.cancelled;
 }
 
 static int finished()
@@ -223,7 +293,10 @@ int show_me_next(SDL_Event* event)
         if (!board_at_rest(game.board))
             return 0;
         if (show_me.phase == SHOW_ME_SOLVE) {
-            if (!decide()) {
+            think_begin(1);
+            int decided = decide();
+            think_end();
+            if (!decided) {
                 show_me.playing = 0;
                 return 0;
             }

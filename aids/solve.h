@@ -20,10 +20,21 @@ enum { STUCK_MAX_POSITIONS = 2000 };
  * lower it to make searches end "unknown". */
 extern size_t aid_solver_bytes;
 
+/* Every search below runs with the aids' progress hook while they think
+ * (think.h), so it polls the player's events and may be stopped. */
+
 /* The best solution from `board`: the verdict (SolverVerdict); on
  * SOLVER_WON its pushes go to `out` (room for SOLVER_MAX_PUSHES) and their
  * number to `*count`. */
 int aid_solve(const CellCode* board, SolverPush* out, int* count);
+
+/* The same, keeping at most `max_positions` positions (0: no cap), with
+ * the search's report. */
+int aid_solve_report(const CellCode* board, long max_positions, SolverPush* out, int* count, SolverReport* report);
+
+/* Can the stage be won from `board`, within `max_positions` positions? The
+ * verdict, with the search's report (on SOLVER_WON its fewest pushes). */
+int aid_winnable(const CellCode* board, long max_positions, SolverReport* report);
 
 /* The stuck check: 1 when `board` is proven lost within `max_positions`
  * positions, 0 when it can be won or the check did not decide. */

@@ -34,6 +34,15 @@ static void set_line(WordLines* out, int line, const char* text, int ink)
     out->ink[line] = ink;
 }
 
+void thinking_words(int steps, WordLines* out)
+{
+    set_line(out, 0, "THINKING", INK_BRIGHT);
+    const int dots = steps < 1 ? 1 : (steps - 1) % WORD_LINE_MAX + 1;
+    memset(out->line[1], '\xB7', (size_t)dots);
+    out->line[1][dots] = '\0';
+    out->ink[1] = INK_DIM;
+}
+
 void question_words(int device, WordLines* out)
 {
     char line[64];

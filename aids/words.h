@@ -54,6 +54,10 @@ struct WinFacts {
 void question_words(int device, WordLines* out);
 void key_help_words(int device, int menu, WordLines* out);
 void win_words(const WinFacts* facts, WordLines* out);
+/* The thinking marker in words (think.h), drawn in place of the display's
+ * dashes when the font is loaded: "THINKING" over a row of middle dots,
+ * `steps` of them, starting again from one when the line is full. */
+void thinking_words(int steps, WordLines* out);
 
 /* Draws `words` over the display's rectangle: its background, each line
  * centred. Never flips. */

@@ -36,7 +36,7 @@ int __real_SDL_Flip(SDL_Surface* screen);
 void __real_SDL_Delay(Uint32 ms);
 
 static bool hud_on = false;
-static HudLine hud_line = {22, 4, 9, -1, 0};
+static HudLine hud_line = {22, 4, 9, -1, 0, 0};
 static long flips = 0;
 
 // The frame delays are not part of a frame's work.

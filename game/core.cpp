@@ -50,6 +50,7 @@ SDL_Surface* start_game()
     game.fall_rect.y = TILE_SIZE;
 
     show_title(screen);
+    remove_stale_replacements(SAVE_FILE);
     read_save();
     load_images();
     load_stages();

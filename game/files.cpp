@@ -1,10 +1,12 @@
 /* The one reader and the one writer of the game's files; see twinfall.h.
  * Plain descriptors, no allocation. */
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,20 +42,53 @@ FILE* open_data_file(const char* path, const char* mode)
     return fp;
 }
 
+int open_data_reader(DataReader* reader, const char* path)
+{
+    reader->fd = open_regular(path, O_RDONLY);
+    if (reader->fd >= 0)
+        return 0;
+    /* Only a name that holds nothing at all is missing: anything else that
+     * cannot be read is there, and must not be taken for an empty file. */
+    struct stat st;
+    return lstat(path, &st) != 0 && errno == ENOENT ? READ_MISSING : READ_NOT_A_FILE;
+}
+
+long read_data_chunk(DataReader* reader, char* buffer, long room)
+{
+    if (reader->fd < 0)
+        return -1;
+    for (;;) {
+        ssize_t got = read(reader->fd, buffer, (size_t)room);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 ? -1 : (long)got;
+    }
+}
+
+void close_data_reader(DataReader* reader)
+{
+    if (reader->fd >= 0)
+        close(reader->fd);
+    reader->fd = -1;
+}
+
 long read_data_file(const char* path, char* buffer, long room)
 {
-    int fd = open_regular(path, O_RDONLY);
-    if (fd < 0)
-        return READ_NOT_A_FILE;
+    DataReader reader;
+    int opened = open_data_reader(&reader, path);
+    if (opened < 0)
+        return opened;
     long size = 0;
     for (;;) {
         char extra;
         char* into = size < room ? buffer + size : &extra;
-        size_t want = size < room ? (size_t)(room - size) : 1;
-        ssize_t got = read(fd, into, want);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+        long want = size < room ? room - size : 1;
+        long got = read_data_chunk(&reader, into, want);
+        if (got < 0) {
+            size = READ_NOT_A_FILE;
+            break;
+        }
+        if (got == 0)
             break;
         if (into == &extra) {
             size = READ_TOO_LONG;
@@ -61,9 +96,101 @@ long read_data_file(const char* path, char* buffer, long room)
         }
         size += got;
     }
-    close(fd);
+    close_data_reader(&reader);
     return size;
 }
+
+#ifdef __EMSCRIPTEN__
+/* In a browser the play folder is in the page's memory, made afresh at
+ * every visit (web/save_storage.js copies in the kept files): nothing
+ * stale can be there. */
+int remove_stale_replacements(const char* path)
+{
+    (void)path;
+    return 0;
+}
+#else
+/* The play folder's lock, as the launcher takes it: flock on a descriptor
+ * of the folder itself. The launcher's is descriptor 9, which the game
+ * inherits; a game started some other way takes one of its own on its
+ * working folder (closed when it starts another program) and keeps it.
+ * 1 when this game holds the lock of its working folder. */
+static int hold_folder_lock()
+{
+    static int own_fd = -1;
+    static dev_t locked_dev;
+    static ino_t locked_ino;
+    static int locked = 0;
+    struct stat here, inherited;
+    if (stat(".", &here) != 0)
+        return 0;
+    if (locked && here.st_dev == locked_dev && here.st_ino == locked_ino)
+        return 1;
+    locked = 0;
+    if (fstat(9, &inherited) == 0 && S_ISDIR(inherited.st_mode) && inherited.st_dev == here.st_dev
+        && inherited.st_ino == here.st_ino) {
+        locked = flock(9, LOCK_EX | LOCK_NB) == 0;
+    } else {
+        if (own_fd >= 0)
+            close(own_fd);
+        own_fd = open(".", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        locked = own_fd >= 0 && flock(own_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    locked_dev = here.st_dev;
+    locked_ino = here.st_ino;
+    return locked;
+}
+
+/* NAME + TEMP_FILE_MARK + six characters of mkstemp's alphabet. */
+static int is_temp_of(const char* entry, const char* name)
+{
+    size_t n = strlen(name), m = strlen(TEMP_FILE_MARK);
+    if (strncmp(entry, name, n) != 0 || strncmp(entry + n, TEMP_FILE_MARK, m) != 0 || strlen(entry + n + m) != 6)
+        return 0;
+    for (const char* c = entry + n + m; *c != '\0'; c++) {
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return 0;
+    }
+    return 1;
+}
+
+int remove_stale_replacements(const char* path)
+{
+    if (!hold_folder_lock() || strlen(path) >= FILE_PATH_MAX)
+        return 0;
+    char folder[FILE_PATH_MAX];
+    strcpy(folder, path);
+    char* slash = strrchr(folder, '/');
+    const char* name = path;
+    if (slash == NULL) {
+        strcpy(folder, ".");
+    } else {
+        name = path + (slash - folder) + 1;
+        *slash = '\0';
+    }
+    DIR* dir = opendir(folder);
+    if (dir == NULL)
+        return 0;
+    int removed = 0;
+    for (struct dirent* e = readdir(dir); e != NULL; e = readdir(dir)) {
+        if (!is_temp_of(e->d_name, name))
+            continue;
+        char temp[FILE_PATH_MAX + 64];
+        size_t folder_n = strlen(folder), entry_n = strlen(e->d_name);
+        if (folder_n + 1 + entry_n >= sizeof temp)
+            continue; /* (not one of ours: those are a few bytes longer than `path`) */
+        memcpy(temp, folder, folder_n);
+        temp[folder_n] = '/';
+        memcpy(temp + folder_n + 1, e->d_name, entry_n + 1);
+        struct stat st;
+        /* Only what the writer makes: a regular file. */
+        if (lstat(temp, &st) == 0 && S_ISREG(st.st_mode) && unlink(temp) == 0)
+            removed++;
+    }
+    closedir(dir);
+    return removed;
+}
+#endif
 
 int begin_replacement(FileReplacement* r, const char* path)
 {

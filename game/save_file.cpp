@@ -1,6 +1,8 @@
 /* The save file "data/save.sav": five bytes, read once at start; byte 0 (the
- * highest stage reached) is rewritten in place when a new stage is reached.
- * A path that is not a regular file counts as a file that cannot be opened. */
+ * highest stage reached) changes when a new stage is reached, and the file
+ * is then replaced whole through the writer (files.cpp) with every other
+ * byte as it was, so a crash never leaves half a save. A path that is not a
+ * regular file counts as a file that cannot be opened. */
 #include <stdio.h>
 
 #include "twinfall.h"
@@ -56,17 +58,34 @@ void read_save()
     fclose(fp);
 }
 
-/* Record a stage above the highest reached: byte 0 only, nothing else. */
+/* Record a stage above the highest reached: byte 0 changes, nothing else.
+ * A save that cannot be opened ends the game; a new file that cannot be
+ * written goes unnoticed, as a failed write always did: the old file stays
+ * whole and the game plays on with the stage counted as reached. */
 void save_progress()
 {
     if (game.current_stage <= game.highest_stage)
         return;
-    FILE* fp = open_data_file(SAVE_FILE, "r+");
-    if (fp == NULL)
+    DataReader old;
+    if (open_data_reader(&old, SAVE_FILE) != 0)
         fail_data_file();
-    uint8_t byte = (uint8_t)(game.current_stage & 0xFF);
-    size_t put = fwrite(&byte, 1, 1, fp);
-    (void)put;
-    fclose(fp);
+    FileReplacement r;
+    if (begin_replacement(&r, SAVE_FILE)) {
+        char chunk[512];
+        long got = read_data_chunk(&old, chunk, sizeof chunk);
+        if (got >= 0) {
+            chunk[0] = (char)(game.current_stage & 0xFF);
+            write_replacement(&r, chunk, got > 0 ? got : 1);
+        }
+        while (got > 0) {
+            got = read_data_chunk(&old, chunk, sizeof chunk);
+            write_replacement(&r, chunk, got > 0 ? got : 0);
+        }
+        if (got < 0)
+            abandon_replacement(&r);
+        else
+            finish_replacement(&r);
+    }
+    close_data_reader(&old);
     game.highest_stage = game.current_stage;
 }

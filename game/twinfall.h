@@ -190,15 +190,34 @@ void fail_data_file();
 #define TEMP_FILE_MARK ".twinfall-tmp."
 enum {
     FILE_PATH_MAX = 512,
-    READ_NOT_A_FILE = -1, /* missing, unreadable, or not a regular file */
-    READ_TOO_LONG = -2    /* more than the room given */
+    READ_NOT_A_FILE = -1, /* unreadable, or not a regular file */
+    READ_TOO_LONG = -2,   /* more than the room given */
+    READ_MISSING = -3     /* nothing at all under that name */
 };
 /* Opens a regular file for reading ("r") or updating ("r+"), or null. */
 FILE* open_data_file(const char* path, const char* mode);
 /* Reads the whole of a regular file into `buffer`: its size, or
- * READ_NOT_A_FILE, or READ_TOO_LONG when it holds more than `room` bytes
- * (the first `room` are in `buffer` then). */
+ * READ_MISSING, READ_NOT_A_FILE, or READ_TOO_LONG when it holds more than
+ * `room` bytes (the first `room` are in `buffer` then). */
 long read_data_file(const char* path, char* buffer, long room);
+
+/* A regular file read piece by piece, for files read as a stream. */
+struct DataReader {
+    int fd;
+};
+/* 0 when open, else READ_MISSING or READ_NOT_A_FILE. */
+int open_data_reader(DataReader* reader, const char* path);
+/* The next bytes, up to `room`: how many, 0 at the end, -1 on an error. */
+long read_data_chunk(DataReader* reader, char* buffer, long room);
+void close_data_reader(DataReader* reader);
+
+/* At start: removes the regular files under `path`'s temporary names
+ * (NAME + TEMP_FILE_MARK + six characters) that a write cut short left
+ * beside it, but only while this game holds the play folder's lock (the
+ * launcher's flock on descriptor 9, or else one the game takes on its
+ * working folder): without it they may be another game's, and stay.
+ * Returns how many were removed. */
+int remove_stale_replacements(const char* path);
 
 /* A file being replaced. */
 struct FileReplacement {

@@ -25,6 +25,16 @@ void wake_by(Uint32 ticks);
  * forgotten. */
 int pause_limit(int ms);
 
+/* Whether the player's events can come while the game works without
+ * waiting (the aids' long searches): on a desktop or a handheld SDL takes
+ * them as they come; in a browser the page gets no turn until the game
+ * waits, so none could come, and nothing drawn meanwhile would show. */
+#ifdef __EMSCRIPTEN__
+enum { EVENTS_WHILE_WORKING = 0 };
+#else
+enum { EVENTS_WHILE_WORKING = 1 };
+#endif
+
 /* How long a desktop or handheld pause may sleep, in ms: long when only the
  * X connection (which wakes it) or a signal can bring an event, short when a
  * joystick is open or input may come some way the pause cannot wait on. */

@@ -22,9 +22,10 @@ cd "$(dirname "$0")/.."
 
 mode="${1:-}"
 # (emscripten, cmake and the rest build the game; python3 writes the
-# images as PAM and the service worker; node-terser minifies the scripts,
+# images as PAM and the service worker; node-terser minifies the scripts
+# and node-clean-css the page's style sheet,
 # cwebp (webp) stores the images as lossless WebP)
-packages=(emscripten cmake make pkg-config python3 googletest node-terser webp)
+packages=(emscripten cmake make pkg-config python3 googletest node-terser node-clean-css webp)
 [[ "$mode" == "--tests" ]] && packages+=(chromium)
 scripts/install-packages.sh "${packages[@]}"
 

@@ -146,3 +146,11 @@ int solver_settle(CellCode* board)
             return 0;
     }
 }
+
+int solver_settle_reloaded(CellCode* board)
+{
+    clearing_pass(board);
+    if (board_is_clear(board))
+        return 1;
+    return solver_settle(board);
+}

@@ -36,4 +36,12 @@ int solver_play_push_from_rest(CellCode* board, int cell, int delta, int* quiet,
  * 1..6 free of blocks (1). */
 int solver_settle(CellCode* board);
 
+/* A stage's layout as it comes to rest after a reload in the middle of a
+ * main-loop pass (a confirmed restart, a stage button): that pass's
+ * clearing pass and stage-clear test come first, then solver_settle. A
+ * layout that is not at rest may settle otherwise than at the stage's first
+ * load or after a win, where the next pass starts with gravity
+ * (solver_settle alone). 1 when a test finds rows 1..6 free of blocks. */
+int solver_settle_reloaded(CellCode* board);
+
 #endif

@@ -78,6 +78,9 @@ SolverOptions solver_default_options()
     o.fewest_moves = 1;
     o.use_bound = 1;
     o.prune = 1;
+    o.progress = NULL;
+    o.progress_context = NULL;
+    o.progress_every = SOLVER_PROGRESS_EVERY;
     return o;
 }
 
@@ -408,6 +411,11 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
             s.nodes[idx].state = NODE_CLOSED;
             const int32_t g = s.nodes[idx].g;
             report->expanded++;
+            if (s.opt.progress != NULL && report->expanded % s.opt.progress_every == 0
+                && s.opt.progress(s.opt.progress_context, report->expanded)) {
+                limit = SOLVER_LIMIT_CANCELLED;
+                break;
+            }
             unpack(s.nodes[idx].key, &s.hd->st, board);
             /* `next` is `board` again after each slide: only the slide's row
              * when all its pushes were quiet, else all of it. */
@@ -537,10 +545,18 @@ int solver_solve(const CellCode* start, const SolverOptions* options, void* stor
 
 int solver_winnable(const CellCode* board, long max_positions, void* storage, size_t bytes)
 {
+    SolverReport r;
+    return solver_winnable_report(board, max_positions, NULL, NULL, storage, bytes, &r);
+}
+
+int solver_winnable_report(const CellCode* board, long max_positions, SolverProgress progress, void* context,
+                           void* storage, size_t bytes, SolverReport* report)
+{
     SolverOptions o = solver_default_options();
     o.max_positions = max_positions;
     o.fewest_moves = 0;
+    o.progress = progress;
+    o.progress_context = context;
     SolverPush path[SOLVER_MAX_PUSHES];
-    SolverReport r;
-    return solver_solve(board, &o, storage, bytes, path, SOLVER_MAX_PUSHES, &r);
+    return solver_solve(board, &o, storage, bytes, path, SOLVER_MAX_PUSHES, report);
 }

@@ -33,7 +33,8 @@ enum SolverLimit {
     SOLVER_LIMIT_STORAGE = 1,   /* the caller's storage is full */
     SOLVER_LIMIT_POSITIONS = 2, /* more positions than `max_positions` */
     SOLVER_LIMIT_BLOCKS = 3,    /* more blocks than a position can hold */
-    SOLVER_LIMIT_LENGTH = 4     /* a solution longer than the caller's array */
+    SOLVER_LIMIT_LENGTH = 4,    /* a solution longer than the caller's array */
+    SOLVER_LIMIT_CANCELLED = 5  /* the progress hook asked to stop */
 };
 
 enum {
@@ -53,11 +54,28 @@ struct SolverPush {
     int delta;
 };
 
+/* Called by a search after every `progress_every` positions it expands,
+ * with the number expanded so far: a caller that must not wait for the
+ * whole search (the game, which must keep answering its player) does its
+ * own work there. Returns 1 to stop the search, which then ends
+ * SOLVER_UNKNOWN with SOLVER_LIMIT_CANCELLED; 0 to go on. It must not
+ * start a search of its own in the same storage. */
+typedef int (*SolverProgress)(void* context, long expanded);
+
+/* Expanded positions between two calls of the progress hook. A position
+ * costs about 1 to 2 microseconds on the x86-64 development machine and up
+ * to some 20,000 instructions on ARM (bench/arm_solver.sh), so calls come
+ * a few milliseconds apart there, and some tens of milliseconds at 1 GHz. */
+enum { SOLVER_PROGRESS_EVERY = 1024 };
+
 struct SolverOptions {
     long max_positions; /* stop when more positions are kept; 0: no cap */
     int fewest_moves;   /* 1: among the fewest pushes, the fewest moves */
     int use_bound;      /* 1: A* with the lower bound; 0: plain uniform cost */
     int prune;          /* 1: drop positions the dead-position rules prove lost */
+    SolverProgress progress; /* null: none */
+    void* progress_context;  /* handed to `progress` */
+    long progress_every;     /* expanded positions between its calls (> 0) */
 };
 
 struct SolverReport {
@@ -72,7 +90,7 @@ struct SolverReport {
     size_t used;    /* bytes of the storage the search touched */
 };
 
-/* Every option on, no cap on positions. */
+/* Every option on, no cap on positions, no progress hook. */
 SolverOptions solver_default_options();
 
 /* Bytes of storage that hold at least `positions` positions. */
@@ -89,5 +107,9 @@ int solver_solve(const CellCode* board, const SolverOptions* options, void* stor
  * stores at most `max_positions` positions: SOLVER_WON, SOLVER_LOST, or
  * SOLVER_UNKNOWN when it did not decide within that budget. */
 int solver_winnable(const CellCode* board, long max_positions, void* storage, size_t bytes);
+
+/* The same with a progress hook (`progress` may be null) and a report. */
+int solver_winnable_report(const CellCode* board, long max_positions, SolverProgress progress, void* context,
+                           void* storage, size_t bytes, SolverReport* report);
 
 #endif

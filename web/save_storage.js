@@ -1,30 +1,27 @@
 // The player's progress and records in the browser (passed to the link with
 // --pre-js).
 //
-// The game reads and writes data/save.sav relative to its working folder,
-// /play, where the data package puts the images, the stages,
-// data/save.sav.default and twinfall.ini. The save itself lives in /save, a
-// folder kept in the browser's IndexedDB (IDBFS), and /play/data/save.sav is
-// a link to it, so the game's own fopen, fread and fwrite work unchanged. A
-// new visitor's save is made from data/save.sav.default before the game
-// starts; a save file the game opened for writing is copied to IndexedDB
-// when the game closes it.
+// The game reads and writes data/save.sav, records.txt and twinfall.ini
+// relative to its working folder, /play, where the data package puts the
+// images, the stages, data/save.sav.default and twinfall.ini. What is kept
+// between visits lives in /save, a folder kept in the browser's IndexedDB
+// (IDBFS). None of these files can be a link into /save: the game writes a
+// new file beside the old one and renames it over it, which replaces a link
+// rather than writing through it. So each file in play stays in /play, a
+// copy of its kept one in /save put there before the game starts (a new
+// visitor's save made from data/save.sav.default), and each time the game
+// renames a new one into place its bytes go to /save, whose closing sends
+// them to IndexedDB.
 //
-// The records, records.txt, cannot be such a link: the game writes a new
-// file beside it and renames it over the old one, which replaces a link
-// rather than writing through it. So the records in play stay in /play, a
-// copy of /save/records.txt put there before the game starts, and each time
-// the game renames a new records file into place its bytes go to
-// /save/records.txt (whose closing sends them to IndexedDB, as the save's).
-//
-// The settings, twinfall.ini, are kept the same way once the game has
-// rewritten them (the menu's settings; the key help, shown once): the kept
-// file replaces the page's before the game starts, and a setting the page
-// has that the kept file does not mention, even in a comment (a switch
-// added since), is added at its end, as the desktop's launcher adds it.
+// The settings, twinfall.ini, are kept once the game has rewritten them
+// (the menu's settings; the key help, shown once): the kept file replaces
+// the page's before the game starts, and a setting the page has that the
+// kept file does not mention, even in a comment (a switch added since), is
+// added at its end, as the desktop's launcher adds it.
 var TWINFALL_PLAY_DIR = '/play';
 var TWINFALL_SAVE_DIR = '/save';
-var TWINFALL_KEPT = ['records.txt', 'twinfall.ini'];
+// Each kept file: its name in /play, its name in /save.
+var TWINFALL_KEPT = [['data/save.sav', 'save.sav'], ['records.txt', 'records.txt'], ['twinfall.ini', 'twinfall.ini']];
 
 // The kept settings with the page's settings they do not mention added.
 function twinfallSettings(kept, page) {
@@ -54,38 +51,37 @@ Module['preRun'].push(function() {
       FS.writeFile(save, FS.readFile(TWINFALL_PLAY_DIR + '/data/save.sav.default'));
       FS.syncfs(false, function() {});
     }
-    FS.symlink(save, TWINFALL_PLAY_DIR + '/data/save.sav');
-    TWINFALL_KEPT.forEach(function(name) {
-      var kept = TWINFALL_SAVE_DIR + '/' + name, play = TWINFALL_PLAY_DIR + '/' + name;
-      if (!FS.analyzePath(kept).exists) return;
-      if (name === 'twinfall.ini' && FS.analyzePath(play).exists)
-        FS.writeFile(play, twinfallSettings(FS.readFile(kept, { encoding: 'utf8' }),
-                                            FS.readFile(play, { encoding: 'utf8' })));
+    var kept = TWINFALL_KEPT.map(function(names) {
+      return {play: TWINFALL_PLAY_DIR + '/' + names[0], save: TWINFALL_SAVE_DIR + '/' + names[1]};
+    });
+    kept.forEach(function(file) {
+      if (!FS.analyzePath(file.save).exists) return;
+      if (file.save === TWINFALL_SAVE_DIR + '/twinfall.ini' && FS.analyzePath(file.play).exists)
+        FS.writeFile(file.play, twinfallSettings(FS.readFile(file.save, { encoding: 'utf8' }),
+                                                 FS.readFile(file.play, { encoding: 'utf8' })));
       else
-        FS.writeFile(play, FS.readFile(kept));
+        FS.writeFile(file.play, FS.readFile(file.save));
     });
     FS.chdir(TWINFALL_PLAY_DIR);
 
-    // A records or settings file renamed into place: its bytes are kept.
-    // (The game's rename has happened either way: a copy that fails is only
-    // reported.)
+    // A kept file renamed into place: its bytes are kept. (The game's
+    // rename has happened either way: a copy that fails is only reported.)
     var rename = FS.rename;
     FS.rename = function(from, to) {
       rename(from, to);
-      TWINFALL_KEPT.forEach(function(name) {
-        var play = TWINFALL_PLAY_DIR + '/' + name;
-        var node = FS.analyzePath(play).object;
-        if (!node || FS.lookupPath(to).node !== node) return;
+      var node = FS.lookupPath(to).node;
+      kept.forEach(function(file) {
+        var now = FS.analyzePath(file.play).object;
+        if (!now || now !== node) return;
         try {
-          FS.writeFile(TWINFALL_SAVE_DIR + '/' + name, FS.readFile(play));
+          FS.writeFile(file.save, FS.readFile(file.play));
         } catch (error) {
-          err('Twinfall: ' + name + ' cannot be kept in this browser (' + error + ')');
+          err('Twinfall: ' + file.play + ' cannot be kept in this browser (' + error + ')');
         }
       });
     };
 
-    // The game closes the save file after writing it: then it goes to
-    // IndexedDB.
+    // A kept file written: then it goes to IndexedDB.
     var close = FS.close;
     FS.close = function(stream) {
       var wrote = (stream.flags & 3 /* O_ACCMODE */) !== 0 /* O_RDONLY */ &&

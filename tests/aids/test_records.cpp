@@ -15,6 +15,7 @@
 
 #include "aids.h"
 #include "outside.h"
+#include "twinfall.h"
 #include "play_support.h"
 #include "records.h"
 #include "settings.h"
@@ -54,7 +55,15 @@ TEST(Records, ReadingTakesGoodLinesOnly)
         {"seven hex digits", "a1b2c3d 7\n", {}, 1},
         {"no pushes", "0a1b2c3d \n", {}, 1},
         {"a huge number", "0a1b2c3d 99999999999\n", {}, 1},
-        {"CR LF and no last line end", "0a1b2c3d 7\r\n22222222 3", {{0x0a1b2c3d, 7}, {0x22222222, 3}}, 0},
+        {"CR LF", "0a1b2c3d 7\r\n22222222 3\r\n", {{0x0a1b2c3d, 7}, {0x22222222, 3}}, 0},
+        // Only a complete line counts: the last one, without its newline,
+        // may have been cut anywhere ("250" read as "2").
+        {"no last line end", "0a1b2c3d 7\n22222222 3", {{0x0a1b2c3d, 7}}, 1},
+        {"a count of 0", "0a1b2c3d 0\n22222222 3\n", {{0x22222222, 3}}, 1},
+        {"a third field", "0a1b2c3d 7 9\n", {}, 1},
+        {"a sign", "0a1b2c3d -7\n0a1b2c3d +7\n", {}, 2},
+        {"a NUL inside", std::string("0a1b2c3d 7\0\n", 12), {}, 1},
+        {"blanks and an indented comment", "   \n\t# note\n0a1b2c3d 7\n", {{0x0a1b2c3d, 7}}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +73,34 @@ TEST(Records, ReadingTakesGoodLinesOnly)
         for (int i = 0; i < into.count; i++) got.push_back({into.checksum[i], into.pushes[i]});
         EXPECT_EQ(got, c.want);
     }
+}
+
+// Every prefix of a good file, as a crash or a full disk may leave one,
+// reads no better best than the whole file: a line cut inside its number
+// ("250" to "2" or "25") is not complete, so it does not count.
+TEST(Records, EveryPrefixOfAFileReadsNoBetterBest)
+{
+    const std::string file = "# Twinfall's best results\n0badc0de 250\n12345678 17\n0a1b2c3d 9\r\nfedcba98 100\n"
+                             "0badc0de 300\n";
+    Records whole = Records();
+    ASSERT_EQ(parse_records(file.data(), long(file.size()), &whole), 0);
+    ASSERT_EQ(whole.count, 4);
+    int truncations = 0, read_less = 0;
+    for (size_t n = 0; n <= file.size(); n++) {
+        SCOPED_TRACE("the first " + std::to_string(n) + " bytes");
+        Records part = Records();
+        parse_records(file.data(), long(n), &part);
+        for (int i = 0; i < part.count; i++) {
+            int j = 0;
+            while (j < whole.count && whole.checksum[j] != part.checksum[i]) j++;
+            ASSERT_LT(j, whole.count) << "a stage the file does not have";
+            EXPECT_GE(part.pushes[i], whole.pushes[j]) << std::hex << part.checksum[i];
+        }
+        truncations++;
+        read_less += part.count < whole.count;
+    }
+    EXPECT_EQ(truncations, int(file.size()) + 1);
+    EXPECT_GT(read_less, 0);
 }
 
 // Temporary files of the writer left in the working folder.
@@ -130,6 +167,169 @@ TEST_F(RecordsFile, AnUnfinishedNewFileIsIgnored)
     load_records();
     EXPECT_EQ(record_best(0x11111111), 11);
     EXPECT_EQ(record_best(0x0a1b2c3d), 7);
+}
+
+std::string record_line(uint32_t checksum, int pushes)
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "%08x %d\n", checksum, pushes);
+    return line;
+}
+
+// No record is lost: a file of any length up to the limit is read whole
+// and written back whole, every line the game does not understand or
+// cannot hold kept as it was, only the line of the stage won changed.
+TEST_F(RecordsFile, LongFilesAreReadWholeAndRewrittenWithEveryLine)
+{
+    struct Case {
+        const char* what;
+        int records;        // lines of distinct stages
+        std::string extra;  // appended
+    };
+    const Case cases[] = {
+        {"12,544 bytes and more: a line across that point", 1000, ""},
+        {"601 records, more than the old table's 512", 601, ""},
+        {"more stages than the table holds", RECORD_MAX + 200, ""},
+        {"damaged lines, and a last line cut short", 700, "# a note\nnot a record\n0badc0de 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "# mine\n";
+        for (int i = 0; i < c.records; i++) text += record_line(0x10000000u + uint32_t(i) * 7919u, 100 + i % 50);
+        text += c.extra;
+        if (c.records == 1000) {
+            ASSERT_GT(text.size(), 12544u);
+        }
+        write_text(RECORDS_FILE, text);
+        testing::internal::CaptureStderr();
+        load_records();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const int held = std::min(c.records, int(RECORD_MAX));
+        EXPECT_EQ(records.count, held);
+        const uint32_t last = 0x10000000u + uint32_t(held - 1) * 7919u;
+        EXPECT_EQ(record_best(last), 100 + (held - 1) % 50);
+        EXPECT_EQ(said.find("more than 4096 stages") != std::string::npos, c.records > RECORD_MAX) << said;
+
+        // A better result for a stage in the middle, then a new stage: the
+        // file is the old one with that line changed and one line added.
+        testing::internal::CaptureStderr();
+        const uint32_t middle = 0x10000000u + uint32_t(c.records / 2) * 7919u;
+        EXPECT_EQ(note_win(middle, 3), 1);
+        EXPECT_EQ(note_win(0x0a1b2c3d, 5), 1);
+        const std::string said_on_win = testing::internal::GetCapturedStderr();
+        std::string want = text;
+        const std::string old_line = record_line(middle, 100 + (c.records / 2) % 50);
+        want.replace(want.find(old_line), old_line.size(), record_line(middle, 3));
+        // before the last line when it has no newline: it stays incomplete
+        size_t at = want.back() == '\n' ? want.size() : want.rfind('\n') + 1;
+        want.insert(at, record_line(0x0a1b2c3d, 5));
+        EXPECT_EQ(read_text(RECORDS_FILE), want);
+        EXPECT_EQ(said_on_win.find("more than 4096 stages") != std::string::npos, false) << "said once, at start";
+        EXPECT_EQ(record_best(0x0a1b2c3d), c.records >= RECORD_MAX ? -1 : 5);
+        EXPECT_EQ(temp_files(), 0);
+        records = Records();
+    }
+}
+
+// When the table is full, a new stage's record still goes to the file (the
+// file, not the table, is the truth), stderr says so once, and the file's
+// own best still counts: a worse result changes nothing.
+TEST_F(RecordsFile, AFullTableStillWritesTheFile)
+{
+    std::string text;
+    for (int i = 0; i < RECORD_MAX; i++) text += record_line(0x20000000u + uint32_t(i), 40);
+    text += record_line(0x0a1b2c3d, 6);  // beyond the table
+    write_text(RECORDS_FILE, text);
+    testing::internal::CaptureStderr();
+    load_records();
+    EXPECT_EQ(note_win(0x0a1b2c3d, 7), 0) << "the file's 6 is better";
+    EXPECT_EQ(note_win(0x0a1b2c3d, 4), 1);
+    EXPECT_EQ(note_win(0x0b1b2c3d, 9), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    size_t first = said.find("more than 4096 stages");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("more than 4096 stages", first + 1), std::string::npos) << said;
+    const std::string now = read_text(RECORDS_FILE);
+    EXPECT_NE(now.find(record_line(0x0a1b2c3d, 4)), std::string::npos);
+    EXPECT_EQ(now.find(record_line(0x0a1b2c3d, 6)), std::string::npos);
+    EXPECT_NE(now.find(record_line(0x0b1b2c3d, 9)), std::string::npos);
+    EXPECT_EQ(now.size(), text.size() + record_line(0x0b1b2c3d, 9).size());
+}
+
+// A win with no push (a stage won as it loads) is no record; a damaged
+// line of the stage is kept as it is and never read as its best.
+TEST_F(RecordsFile, NoRecordOfNoPushAndDamagedLinesStay)
+{
+    write_text(RECORDS_FILE, "0a1b2c3d 0\n0a1b2c3d 2x\n");
+    testing::internal::CaptureStderr();
+    load_records();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("2 lines are not a record"), std::string::npos) << said;
+    EXPECT_EQ(record_best(0x0a1b2c3d), -1);
+    EXPECT_EQ(note_win(0x0a1b2c3d, 0), 0);
+    EXPECT_EQ(read_text(RECORDS_FILE), "0a1b2c3d 0\n0a1b2c3d 2x\n");
+    EXPECT_EQ(note_win(0x0a1b2c3d, 8), 1);
+    EXPECT_EQ(read_text(RECORDS_FILE), "0a1b2c3d 0\n0a1b2c3d 2x\n0a1b2c3d 8\n");
+    fs::remove(RECORDS_FILE);
+    load_records();
+    EXPECT_EQ(note_win(0x0a1b2c3d, 0), 0);
+    EXPECT_FALSE(fs::exists(RECORDS_FILE));
+}
+
+// Whatever holds the records' name and cannot be read whole (a FIFO, a
+// folder, a link to a device, a file past the limit) is never written over:
+// the game reads no records, says so once, plays on, and keeps a win's
+// record for the session only. Nothing waits.
+TEST_F(RecordsFile, WhatCannotBeReadIsNeverWrittenOver)
+{
+    const std::string huge(RECORDS_FILE_MAX + 1, '#');
+    for (int kind = 0; kind < 5; kind++) {
+        fs::remove_all(RECORDS_FILE);
+        std::string what;
+        if (kind < 4) {
+            const testscreen::NonFile non_file = testscreen::NON_FILES[kind];
+            what = testscreen::non_file_name(non_file);
+            testscreen::put_non_file(RECORDS_FILE, non_file);
+        } else {
+            what = "a file past the limit";
+            write_text(RECORDS_FILE, huge);
+        }
+        SCOPED_TRACE(what);
+        const fs::file_status before = fs::symlink_status(RECORDS_FILE);
+        testing::internal::CaptureStderr();
+        load_records();
+        EXPECT_EQ(note_win(0x0a1b2c3d, 5), 1);
+        EXPECT_EQ(note_win(0x0a1b2c3d, 4), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(kind < 4 ? "cannot be read" : "is larger than"), std::string::npos) << said;
+        size_t first = said.find("new records are not kept");
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find("new records are not kept", first + 1), std::string::npos) << said;
+        EXPECT_EQ(record_best(0x0a1b2c3d), 4);
+        EXPECT_EQ(fs::symlink_status(RECORDS_FILE).type(), before.type());
+        if (kind == 4) {
+            EXPECT_EQ(read_text(RECORDS_FILE), huge);
+        }
+        EXPECT_EQ(temp_files(), 0);
+    }
+    fs::remove_all(RECORDS_FILE);
+}
+
+// A link planted in the records' place, to the save: the save is never
+// written through it (it used to turn into 88 bytes of text), and the link
+// is left alone.
+TEST_F(RecordsFile, ALinkToTheSaveIsNeverWrittenThrough)
+{
+    const std::string save("\x05\x00\x02\x00\x00", 5);
+    dir.write(SAVE_FILE, save);
+    fs::create_symlink(SAVE_FILE, RECORDS_FILE);
+    testing::internal::CaptureStderr();
+    load_records();
+    EXPECT_EQ(note_win(0x0a1b2c3d, 5), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot write records.txt"), std::string::npos) << said;
+    EXPECT_EQ(dir.read(SAVE_FILE), save);
+    EXPECT_TRUE(fs::is_symlink(RECORDS_FILE));
 }
 
 // A folder of its own for the write failures: a small tmpfs (root), so the

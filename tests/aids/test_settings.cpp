@@ -2,6 +2,10 @@
 // stderr and changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "controls.h"
 #include "settings.h"
 #include "test_screen.h"
@@ -28,6 +32,20 @@ TEST(Settings, LinesTakenOrIgnoredWithOneMessageEach)
         {"an unknown key", "speed = 3\nhud = on\n", 0, 1, 1, {"twinfall: twinfall.ini:1: unknown key \"speed\"; ignored"}},
         {"no equals sign", "hud on\n", 0, 0, 1, {"twinfall: twinfall.ini:1: not a \"key = value\" line; ignored"}},
         {"upper case", "HUD = ON\n", 0, 0, 1, {"twinfall: twinfall.ini:1: unknown key \"HUD\"; ignored"}},
+        // A byte-order mark, as some editors write it, is not part of the
+        // first key; anywhere else it is no blank.
+        {"a byte-order mark", "\xEF\xBB\xBFhud = on\n", 0, 1, 0, {}},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", 0, 0, 0, {}},
+        {"a byte-order mark on line 2", "\n\xEF\xBB\xBFhud = on\n", 0, 0, 1,
+         {"twinfall: twinfall.ini:2: unknown key \"\xEF\xBB\xBFhud\"; ignored"}},
+        // A NUL ends the line: what comes before it is read.
+        {"a NUL after the value", std::string("hud = on\0 junk\nstuck = on\n", 26), 0, 1, 1,
+         {"twinfall: twinfall.ini:1: a NUL byte at column 9 ends the line; the rest is ignored"}},
+        {"a NUL inside the value", std::string("hud = o\0n\n", 10), 0, 0, 1,
+         {"twinfall: twinfall.ini:1: a NUL byte at column 8 ends the line; the rest is ignored",
+          "twinfall: twinfall.ini:1: hud is \"on\" or \"off\", not \"o\"; ignored"}},
+        {"a NUL alone", std::string("\0", 1), 1, 1, 1,
+         {"twinfall: twinfall.ini:1: a NUL byte at column 1 ends the line; the rest is ignored"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -40,6 +58,38 @@ TEST(Settings, LinesTakenOrIgnoredWithOneMessageEach)
         for (const std::string& line : c.said) want += line + "\n";
         EXPECT_EQ(said, want);
         EXPECT_EQ(into.hud, c.hud);
+    }
+}
+
+// A file full of bad lines says so for the first 20 of them, then once
+// more with how many others there were: 6,000 bad lines take 21 lines of
+// stderr, not thousands.
+TEST(Settings, MessagesStopAfterTwentyWithACount)
+{
+    const struct {
+        int bad;
+        int lines_said;
+        const char* last;
+    } cases[] = {
+        {20, 20, "twinfall: twinfall.ini:20: unknown key \"speed\"; ignored"},
+        {21, 21, "twinfall: twinfall.ini: 1 more line ignored without a message"},
+        {6000, 21, "twinfall: twinfall.ini: 5980 more lines ignored without a message"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bad) + " bad lines");
+        std::string text;
+        for (int i = 0; i < c.bad; i++) text += "speed = 3\n";
+        text += "hud = on\n";
+        Settings into = Settings();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parse_settings(text.data(), long(text.size()), &into), c.bad);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        for (size_t at = 0, nl; (nl = said.find('\n', at)) != std::string::npos; at = nl + 1)
+            lines.push_back(said.substr(at, nl - at));
+        ASSERT_EQ(int(lines.size()), c.lines_said) << said.substr(0, 400);
+        EXPECT_EQ(lines.back(), c.last);
+        EXPECT_EQ(into.hud, 1) << "the good line after them";
     }
 }
 
@@ -206,6 +256,46 @@ TEST(Settings, SavedIntoThePlayFolder)
     EXPECT_EQ(save_setting(hold), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write twinfall.ini"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_fifo(dir.dir / SETTINGS_FILE));
+}
+
+// Whatever holds the settings' name and is not a regular file (a link to
+// the save, a FIFO, a device, a folder) is never written through, never
+// blocks, and is left as it was with one line on stderr; the file it
+// points at keeps its bytes. A byte-order mark stays and the key after it
+// is rewritten in place.
+TEST(Settings, ARewriteNeverWritesThroughWhatHoldsTheName)
+{
+    testscreen::WorkDir dir;
+    int hud = -1;
+    for (int i = 0; i < SETTING_KEY_COUNT; i++)
+        if (std::string(SETTING_KEYS[i].key) == "hud") hud = i;
+    ASSERT_GE(hud, 0);
+    settings.hud = 1;
+    const std::string save("\x03\x00\x01\x02\x03", 5);
+    dir.write("save.sav", save);
+    std::filesystem::create_symlink("save.sav", dir.dir / SETTINGS_FILE);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(save_setting(hud), 0) << "a link to the save";
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot write twinfall.ini"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.dir / SETTINGS_FILE));
+    EXPECT_EQ(dir.read("save.sav"), save);
+    std::filesystem::remove(dir.dir / SETTINGS_FILE);
+    for (testscreen::NonFile kind : testscreen::NON_FILES) {
+        SCOPED_TRACE(testscreen::non_file_name(kind));
+        testscreen::put_non_file(dir.dir / SETTINGS_FILE, kind);
+        const auto type = std::filesystem::symlink_status(dir.dir / SETTINGS_FILE).type();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save_setting(hud), 0);
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(std::filesystem::symlink_status(dir.dir / SETTINGS_FILE).type(), type);
+        std::filesystem::remove(dir.dir / SETTINGS_FILE);
+    }
+    dir.write(SETTINGS_FILE, "\xEF\xBB\xBFhud = off\n");
+    EXPECT_EQ(save_setting(hud), 1);
+    EXPECT_EQ(dir.read(SETTINGS_FILE), "\xEF\xBB\xBFhud = on\n");
 }
 
 }  // namespace

@@ -28,6 +28,26 @@ void expect_drawable(const WordLines& w)
     }
 }
 
+// The thinking marker in words: "THINKING" over one middle dot a step,
+// starting again from one when the line is full.
+TEST(Words, ThinkingSaysSoOverARowThatGrows)
+{
+    const struct {
+        int steps;
+        int dots;
+    } cases[] = {{1, 1}, {2, 2}, {WORD_LINE_MAX, WORD_LINE_MAX}, {WORD_LINE_MAX + 1, 1}, {2 * WORD_LINE_MAX + 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        WordLines w;
+        thinking_words(c.steps, &w);
+        expect_drawable(w);
+        EXPECT_EQ(line(w, 0), "THINKING");
+        EXPECT_EQ(line(w, 1), std::string(size_t(c.dots), '\xB7'));
+        EXPECT_EQ(w.ink[0], INK_BRIGHT);
+        EXPECT_EQ(w.ink[1], INK_DIM);
+    }
+}
+
 TEST(Words, TheRestartQuestionNamesTheDevicesButtons)
 {
     const struct {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "launcher_fixture.h"
@@ -503,6 +505,84 @@ TEST_P(LauncherSafety, AnMvWithoutDashTStillNeverWritesIntoTheShippedFiles)
     EXPECT_EQ(read_file(play / "data/save.sav"), "\x07" + DEFAULT_SAVE.substr(1));
     EXPECT_EQ(listing(files), before);
     EXPECT_EQ(listing(other), other_before);
+}
+
+// Every file and link the launcher writes is made under a temporary name
+// that carries the mark the game's writer uses too (NAME.twinfall-tmp.N),
+// then renamed into place.
+TEST_P(LauncherSafety, TemporaryNamesCarryTheMark)
+{
+    const fs::path bin = tools_without(tmp.path / "bin", {"mv"});
+    const fs::path log = tmp.path / "mv.log";
+    write_file(bin / "mv", "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\" >> '" + log.string() +
+                               "'; done\nexec /usr/bin/mv \"$@\"\n");
+    fs::permissions(bin / "mv", fs::perms::owner_all);
+    Outcome r = launch({"PATH=" + bin.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    int temporary = 0;
+    std::istringstream args(read_file(log));
+    for (std::string arg; std::getline(args, arg);) {
+        if (arg.empty() || arg[0] == '-' || arg.find("/twinfall/") == std::string::npos) continue;
+        const std::string name = fs::path(arg).filename().string();
+        const bool in_place = name == "save.sav" || name == "twinfall.ini" || name == "stage" ||
+                              (name.size() > 4 && name.substr(name.size() - 4) == ".bmp");
+        if (!in_place) {
+            EXPECT_NE(name.find(".twinfall-tmp."), std::string::npos) << name;
+            temporary++;
+        }
+    }
+    EXPECT_EQ(temporary, int(std::size(IMAGES)) + 3) << "the images, the stages, the save and the settings";
+}
+
+// Leftovers of a launcher or a game stopped while writing: holding the play
+// folder's lock, the launcher removes every file or link that carries the
+// mark in the play folder and its data/, and nothing else. Without a flock
+// command there is no lock: they may be another game's, and stay.
+TEST_P(LauncherSafety, StaleTemporaryFilesAreRemovedUnderTheLock)
+{
+    const fs::path play = home / ".local/share/twinfall";
+    const std::vector<fs::path> stale = {
+        play / "records.txt.twinfall-tmp.a1B2c3", play / "twinfall.ini.twinfall-tmp.4711",
+        play / "data/save.sav.twinfall-tmp.4242", play / "data/.write-test.twinfall-tmp.17",
+        play / "data/block1.bmp.twinfall-tmp.99", play / "stage.twinfall-tmp.98"};
+    const std::vector<fs::path> kept = {play / "records.txt", play / "notes.txt.new.123",
+                                        play / "data/save.sav.backup"};
+    for (bool with_flock : {false, true}) {
+        SCOPED_TRACE(with_flock ? "with flock" : "without flock");
+        ASSERT_EQ(launch().status, 1);
+        for (const fs::path& p : kept) write_file(p, "mine");
+        for (size_t i = 0; i < stale.size(); i++) {
+            if (i < 4) {
+                write_file(stale[i], "half");
+            } else {
+                fs::remove(stale[i]);
+                fs::create_symlink(i == 4 ? files / "data/block1.bmp" : files / "stage", stale[i]);
+            }
+        }
+        const fs::path bin = tools_without(tmp.path / (with_flock ? "bin-flock" : "bin"), with_flock ? std::vector<std::string>{} : std::vector<std::string>{"flock"});
+        Outcome r = launch({"PATH=" + bin.string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        for (const fs::path& p : stale)
+            EXPECT_EQ(fs::exists(fs::symlink_status(p)), !with_flock) << p;
+        for (const fs::path& p : kept) EXPECT_EQ(read_file(p), "mine") << p;
+        expect_play_folder(play, files, DEFAULT_SAVE);
+        EXPECT_EQ(read_file(files / "data/block1.bmp"), "image block1.bmp");
+    }
+}
+
+// The game never writes through a link, so a save that is a link would
+// never keep progress: the launcher says so (and starts the game).
+TEST_P(LauncherSafety, ASaveThatIsALinkGetsAWarning)
+{
+    const fs::path play = home / ".local/share/twinfall";
+    ASSERT_EQ(launch().status, 1);
+    write_file(tmp.path / "elsewhere.sav", DEFAULT_SAVE);
+    fs::remove(play / "data/save.sav");
+    fs::create_symlink(tmp.path / "elsewhere.sav", play / "data/save.sav");
+    Outcome r = launch();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("is a link: the game never writes through a link"), std::string::npos) << r.err;
+    EXPECT_TRUE(game_started());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, LauncherSafety, testing::Values("dash", "busybox", "bash"),

@@ -12,6 +12,11 @@
 //   SDL_Flip          counts flips and saves the frames the script asks for
 //   SDL_SetVideoMode  records the mode the game got (and whether it must lock)
 //   SDL_WM_SetCaption logs the window title ("caption TITLE")
+//                     (and measures the longest stretch of the main thread's
+//                     processor time without a poll or a flip, logged before
+//                     the end line as "longest_gap cpu_ms=MS poll=N flip=F":
+//                     how long the game went neither looking at its events
+//                     nor showing a frame, whatever the machine's load)
 //   ppoll             the idle pause of the game's wait at rest: logs
 //                     "pause fds=N timeout=MS" where a run of pauses begins
 //                     and "woke fds=N" when a descriptor ended one; ends at
@@ -82,6 +87,11 @@ struct Recorder {
     double rest_until = 0;    // real time at which a rest step ends
     double rest_cpu = 0;      // processor time at its start
     int mouse_x = 0, mouse_y = 0;  // where the scripted mouse is
+
+    double last_poll_cpu = -1;  // main thread's processor time at the last poll or flip
+    double longest_gap = 0;     // the longest stretch without either, s
+    long longest_gap_poll = 0;  // the polls and flips before its end
+    long longest_gap_flip = 0;
 };
 
 Recorder rec;
@@ -132,6 +142,20 @@ double seconds_of(clockid_t clock)
     timespec t;
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A poll or a flip ends a stretch in which the game neither looked at its
+// events nor showed anything (the first starts at the first poll).
+void end_gap()
+{
+    const double cpu = seconds_of(CLOCK_THREAD_CPUTIME_ID);
+    if (rec.last_poll_cpu >= 0 && cpu - rec.last_poll_cpu > rec.longest_gap) {
+        rec.longest_gap = cpu - rec.last_poll_cpu;
+        rec.longest_gap_poll = rec.polls;
+        rec.longest_gap_flip = rec.flips;
+    }
+    if (rec.last_poll_cpu >= 0 || rec.polls > 0)
+        rec.last_poll_cpu = cpu;
 }
 
 // Anything the game draws or waits for, or an event it takes, ends a run of
@@ -318,6 +342,8 @@ void stop_recording()
 {
     if (!rec.active)
         return;
+    log_line("longest_gap cpu_ms=%.3f poll=%ld flip=%ld", rec.longest_gap * 1000.0, rec.longest_gap_poll,
+             rec.longest_gap_flip);
     std::string delays;
     for (const auto& d : rec.delays)
         delays += (delays.empty() ? "" : ",") + std::to_string(d.first) + "x" + std::to_string(d.second);
@@ -344,6 +370,7 @@ int SDL_PollEvent(SDL_Event* event)
     if (!in_main_thread() || event == nullptr)
         return real_poll(event);
     rec.polls++;
+    end_gap();
     bool quiet = rec.delay_since_poll == 0;
     rec.delay_since_poll = 0;
     if (run_steps(Hook::Poll, event, nullptr, quiet)) {
@@ -429,7 +456,9 @@ int SDL_Flip(SDL_Surface* screen)
     activity();
     rec.flips++;
     run_steps(Hook::Flip, nullptr, screen, false);
-    return real_flip(screen);
+    int result = real_flip(screen);
+    end_gap();
+    return result;
 }
 
 void SDL_WM_SetCaption(const char* title, const char* icon)

@@ -82,7 +82,8 @@ std::vector<std::string> drawn(const RunResult& run)
     std::vector<std::string> out;
     for (const LogLine& line : run.log) {
         if (line.starts_with("click") || line.starts_with("rclick") || line.starts_with("drag")
-            || line.starts_with("release") || line.starts_with("pause") || line.starts_with("woke"))
+            || line.starts_with("release") || line.starts_with("pause") || line.starts_with("woke")
+            || line.starts_with("longest_gap"))  // a processor time: a measure, not a drawing
             continue;
         std::string text = line.text;
         if (line.starts_with("end")) {

@@ -237,6 +237,50 @@ TEST_F(SaveFile, ProgressRewritesByte0Only)
     EXPECT_TRUE(fake::rec.delays.empty());
 }
 
+// The save is replaced whole, never written into: a second name of the old
+// file (a hard link) keeps the old bytes, so a crash in the middle of a
+// write could never leave a torn save. The new file keeps the old one's
+// mode, and no temporary file is left.
+TEST_F(SaveFile, ProgressReplacesTheFileAndNeverWritesIntoIt)
+{
+    const Bytes old = {6, 1, 8, 0, 1, 77};
+    wd.write(SAVE_FILE, as_string(old));
+    fs::create_hard_link(wd.dir / SAVE_FILE, wd.dir / "old-save");
+    fs::permissions(wd.dir / SAVE_FILE, fs::perms::owner_read | fs::perms::owner_write);
+    game.highest_stage = 6;
+    game.current_stage = 7;
+    save_progress();
+    EXPECT_EQ(as_bytes(wd.read(SAVE_FILE)), (Bytes{7, 1, 8, 0, 1, 77}));
+    EXPECT_EQ(as_bytes(wd.read("old-save")), old) << "written into the old file";
+    EXPECT_EQ(fs::status(wd.dir / SAVE_FILE).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    int temps = 0;
+    for (const auto& entry : fs::directory_iterator(wd.dir / "data"))
+        temps += entry.path().filename().string().find(TEMP_FILE_MARK) != std::string::npos;
+    EXPECT_EQ(temps, 0);
+    EXPECT_TRUE(fake::rec.delays.empty());
+}
+
+// A link in the save's place that leads to a regular file is read through
+// (the game starts), but never written through: what it points to stays as
+// it was, the link stays a link, and the game plays on without a word, as
+// after any write that fails.
+TEST_F(SaveFile, ProgressIsNeverWrittenThroughALink)
+{
+    const Bytes target = {3, 0, 2, 0, 0};
+    wd.write("elsewhere", as_string(target));
+    fs::create_symlink(wd.dir / "elsewhere", wd.dir / SAVE_FILE);
+    game.highest_stage = 3;
+    game.current_stage = 4;
+    testing::internal::CaptureStderr();
+    save_progress();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(as_bytes(wd.read("elsewhere")), target);
+    EXPECT_TRUE(fs::is_symlink(wd.dir / SAVE_FILE));
+    EXPECT_EQ(game.highest_stage, 4u);
+    EXPECT_TRUE(fake::rec.delays.empty());
+}
+
 TEST_F(SaveFile, ProgressAtOrBelowTheHighestStageDoesNotOpenTheFile)
 {
     const struct {

@@ -145,17 +145,17 @@ struct LineCase {
 };
 
 const LineCase LINES[] = {
-    {{11, 3, 5, 5, 0}, {"12", "  5", "  3", "  5", false}},
-    {{0, 0, -1, 1, 0}, {" 1", "  1", "  0", "  -", false}},
-    {{59, 123, 45, 25, 0}, {"60", " 25", "123", " 45", false}},
-    {{9, 10, 100, -1, 0}, {"10", "  -", " 10", "100", false}},
+    {{11, 3, 5, 5, 0, 0}, {"12", "  5", "  3", "  5", false}},
+    {{0, 0, -1, 1, 0, 0}, {" 1", "  1", "  0", "  -", false}},
+    {{59, 123, 45, 25, 0, 0}, {"60", " 25", "123", " 45", false}},
+    {{9, 10, 100, -1, 0, 0}, {"10", "  -", " 10", "100", false}},
     // More than the cells hold shows the largest that fits.
-    {{5, 1000, 1234, 999, 0}, {" 6", "999", "999", "999", false}},
-    {{98, 7, 8, 9, 0}, {"99", "  9", "  7", "  8", false}},
-    {{4000000000u, 7, 8, 9, 0}, {"99", "  9", "  7", "  8", false}},
+    {{5, 1000, 1234, 999, 0, 0}, {" 6", "999", "999", "999", false}},
+    {{98, 7, 8, 9, 0, 0}, {"99", "  9", "  7", "  8", false}},
+    {{4000000000u, 7, 8, 9, 0, 0}, {"99", "  9", "  7", "  8", false}},
     // Stuck: the warning in place of pushes and best; stage and par stay.
-    {{22, 9, 12, 10, 1}, {"23", " 10", "", "", true}},
-    {{0, 0, -1, -1, 1}, {" 1", "  -", "", "", true}},
+    {{22, 9, 12, 10, 1, 0}, {"23", " 10", "", "", true}},
+    {{0, 0, -1, -1, 1, 0}, {" 1", "  -", "", "", true}},
 };
 
 TEST_F(Hud, GlyphsLandInTheirCellsOverTheFullRedraw)
@@ -191,7 +191,7 @@ TEST_F(Hud, ReplacesTheHelpTextAndFollowsChangingNumbers)
     ASSERT_EQ(hud_load(), 1);
     draw_board(screen, 128, 96);
     const std::vector<Uint16> help = hud_pixels(screen);
-    HudLine line = {11, 123, 45, 25, 0};
+    HudLine line = {11, 123, 45, 25, 0, 0};
     hud_draw(screen, &line);
     EXPECT_NE(hud_pixels(screen), help);
 
@@ -227,7 +227,7 @@ TEST_F(Hud, FramesDrawnWithoutItAreTheGamesOwnPicture)
 
     ASSERT_EQ(hud_load(), 1);
     EXPECT_EQ(screen_pixels(screen), today);
-    const HudLine line = {3, 2, 2, 3, 0};
+    const HudLine line = {3, 2, 2, 3, 0, 0};
     hud_draw(screen, &line);
     EXPECT_NE(screen_pixels(screen), today);
     EXPECT_EQ(std::memcmp(state.data(), &game, sizeof game), 0);
@@ -242,7 +242,7 @@ TEST_F(Hud, DrawsNothingWithoutALineOrAScreen)
     draw_board(screen, 128, 96);
     const std::vector<Uint16> before = screen_pixels(screen);
     fake::reset();
-    const HudLine line = {3, 2, 2, 3, 0};
+    const HudLine line = {3, 2, 2, 3, 0, 0};
     hud_draw(screen, nullptr);
     hud_draw(nullptr, &line);
     EXPECT_EQ(screen_pixels(screen), before);
@@ -295,7 +295,7 @@ TEST_F(Hud, AnImageItCannotUseLeavesItOffAndDrawsNothing)
         draw_board(screen, 128, 96);
         const std::vector<Uint16> before = screen_pixels(screen);
         fake::reset();
-        const HudLine line = {11, 3, 5, 5, 0};
+        const HudLine line = {11, 3, 5, 5, 0, 0};
         hud_draw(screen, &line);
         EXPECT_EQ(screen_pixels(screen), before);
         EXPECT_TRUE(fake::rec.trace.empty());
@@ -321,7 +321,7 @@ TEST_F(Hud, AnImageOfAnotherDepthIsConverted)
     work.write("data/hud.bmp", bmpforge::encode(img, 24));
     ASSERT_EQ(hud_load(), 1);
     draw_board(screen, 128, 96);
-    const HudLine line = {59, 123, 45, 25, 0};
+    const HudLine line = {59, 123, 45, 25, 0, 0};
     hud_draw(screen, &line);
     EXPECT_EQ(first_difference(hud_pixels(screen), shipped.expected({"60", " 25", "123", " 45", false})), "");
 }

@@ -109,6 +109,8 @@ int __wrap_SDL_Flip(SDL_Surface* screen)
 
 int __wrap_SDL_PollEvent(SDL_Event* event)
 {
+    rec.polls++;
+    if (rec.on_poll) rec.on_poll();
     if (rec.events.empty()) {
         if (++rec.empty_polls > rec.empty_poll_limit) {
             std::fprintf(stderr, "fake SDL: the game kept polling with no event left\n");

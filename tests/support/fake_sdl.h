@@ -41,6 +41,10 @@ struct Record {
     // Called at every SDL_Flip, before the flip is made: lets a test look at
     // each frame an animation shows.
     std::function<void(SDL_Surface*)> on_flip;
+    // Called at every SDL_PollEvent before it takes an event: lets a test
+    // count the polls and make an event arrive at one of them.
+    std::function<void()> on_poll;
+    long polls = 0;                    // SDL_PollEvent calls
 };
 
 extern Record rec;

@@ -26,7 +26,7 @@ bool read_whole(const std::string& path, std::vector<unsigned char>& bytes, std:
     for (long room = 4L << 20; room <= (1L << 30); room *= 4) {
         bytes.resize(static_cast<size_t>(room));
         long size = read_data_file(path.c_str(), reinterpret_cast<char*>(bytes.data()), room);
-        if (size == READ_NOT_A_FILE) {
+        if (size == READ_NOT_A_FILE || size == READ_MISSING) {
             error = "missing, unreadable or not a regular file";
             return false;
         }
