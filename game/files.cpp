@@ -1,5 +1,13 @@
 /* The one reader and the one writer of the game's files; see twinfall.h.
  * Plain descriptors, no allocation. */
+
+/* The large-file calls on 32-bit systems too: a 32-bit game on a 64-bit
+ * kernel (armhf on an aarch64 handheld, or under qemu) meets folders whose
+ * entries' offsets do not fit in 32 bits, where the plain readdir fails at
+ * once (EOVERFLOW) and no leftover would ever be found. Nothing of it
+ * shows in twinfall.h. */
+#define _FILE_OFFSET_BITS 64
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
