@@ -24,7 +24,6 @@ long player_set_solves = 0;
 
 enum {
     CACHE_MAX = 64,            /* verdicts kept, for the sets here and the last ones gone */
-    CACHE_FILE_MAX = 32768,    /* a longer file is not read, and is written anew */
     CACHE_LINE_MAX = 16 + STAGE_COUNT * 4 + 2
 };
 
@@ -39,8 +38,11 @@ static CachedSet cache[CACHE_MAX];
 static int cache_count = 0;
 static int cache_read = 0;
 
+/* A set file's bytes; also the cache file's text while it is read or
+ * written (never while a set's bytes are needed). A longer cache file is
+ * not read, and is written anew. */
 static char file_bytes[SET_FILE_MAX];
-static char cache_text[CACHE_FILE_MAX];
+static char* const cache_text = file_bytes;
 /* The set being checked, loaded with the game's scanner. */
 static CellCode check_stages[STAGE_COUNT][BOARD_CELLS];
 static CellCode scan_table[STAGE_COUNT][BOARD_CELLS];
@@ -218,7 +220,7 @@ static void read_cache()
 {
     cache_read = 1;
     cache_count = 0;
-    long size = read_data_file(PLAYER_SETS_CACHE, cache_text, sizeof cache_text);
+    long size = read_data_file(PLAYER_SETS_CACHE, cache_text, SET_FILE_MAX);
     if (size < 0)
         return;
     long pos = 0;
@@ -265,7 +267,7 @@ static void keep_verdicts(const PlayerSet* set)
 
     long size = (long)strlen(CACHE_HEADER);
     memcpy(cache_text, CACHE_HEADER, (size_t)size);
-    for (int i = 0; i < cache_count && size + CACHE_LINE_MAX <= (long)sizeof cache_text; i++)
+    for (int i = 0; i < cache_count && size + CACHE_LINE_MAX <= (long)SET_FILE_MAX; i++)
         size += put_cache_line(cache_text + size, &cache[i]);
     FileReplacement r;
     if (!replace_data_file(PLAYER_SETS_CACHE, cache_text, size, &r))
