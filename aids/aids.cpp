@@ -12,6 +12,7 @@
 #include "../platform/wait.h"
 #include "history.h"
 #include "menu.h"
+#include "player_sets.h"
 #include "records.h"
 #include "settings.h"
 #include "show_me.h"
@@ -49,6 +50,8 @@ void start_aids()
     remove_stale_replacements(SETTINGS_FILE);
     remove_stale_replacements(RECORDS_FILE);
     load_settings();
+    if (settings.menu)
+        find_player_sets();
     load_solutions();
     for (int s = 0; s < STAGE_COUNT; s++)
         aids.par[s] = solution_pushes((uint32_t)s);

@@ -9,6 +9,8 @@
 //                                   server at rest (with the menu open), and
 //                                   flips per second
 //   game_bench startup [--runs N]   exec to the flip of the first board
+//   game_bench sets [--runs N]      the same with the menu on, with no
+//                                   player's set and with 20, taking turns
 //   game_bench memory [--last N]    heap allocations after the first board,
 //                                   game code and SDL apart, and peak RSS
 //   game_bench undo [--rounds N]    from an undo or redo press to its flip,
@@ -356,6 +358,60 @@ int startup(int argc, char** argv, const fs::path& work)
     return 0;
 }
 
+// The flip of the first board after exec, in ms, through the probe; -1 when
+// the run showed none.
+double first_board_ms(const fs::path& dir, const char* sdl, const fs::path& out)
+{
+    fs::create_directories(out);
+    RunOptions options;
+    options.dir = dir;
+    options.sdl = sdl;
+    options.env = {"LD_PRELOAD=" + probe_library(), "TWINFALL_PROBE_OUT=" + (out / "probe.txt").string()};
+    options.term_after_ms = 600;
+    RunResult r = run_game(options);
+    Probe p = read_probe(out / "probe.txt");
+    for (const Stamp& s : p.stamps) {
+        if (s.kind == 'f' && s.value == 2)
+            return double(s.t1 - r.start_us) / 1000.0;
+    }
+    return -1;
+}
+
+// Start-up with the menu on, with no player's set and with 20 of them (each
+// a copy of stage/expert.ini in stages/), the two runs taking turns; the
+// ratio of each pair in one run.
+int sets(int argc, char** argv, const fs::path& work)
+{
+    int runs = option(argc, argv, "--runs", 20);
+    std::printf("start-up with the menu on: exec to the flip of the first board, 0 and 20 players' sets in stages/, "
+                "%d runs each, taking turns, dummy driver (ms)\n", runs);
+    for (const char* sdl : {"classic", "compat"}) {
+        PlayFolder none("bench-sets-none", "\x00\x00\x02\x00\x00");
+        PlayFolder twenty("bench-sets-twenty", "\x00\x00\x02\x00\x00");
+        for (PlayFolder* f : {&none, &twenty})
+            write_file(f->dir / "twinfall.ini", "menu = on\n");
+        fs::create_directories(twenty.dir / "stages");
+        for (int i = 0; i < 20; i++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "stages/set%02d.ini", i);
+            fs::copy_file(source_root() / "stage/expert.ini", twenty.dir / name);
+        }
+        Stats zero_ms, twenty_ms, ratio;
+        for (int i = 0; i < runs; i++) {
+            double a = first_board_ms(none.dir, sdl, work / "sets-none");
+            double b = first_board_ms(twenty.dir, sdl, work / "sets-twenty");
+            if (a > 0 && b > 0) {
+                zero_ms.values.push_back(a);
+                twenty_ms.values.push_back(b);
+                ratio.values.push_back(b / a);
+            }
+        }
+        std::printf("%-8s 0 sets %s\n%-8s 20 sets %s\n%-8s ratio 20/0 %s\n", sdl, zero_ms.text(1).c_str(), sdl,
+                    twenty_ms.text(1).c_str(), sdl, ratio.text(3).c_str());
+    }
+    return 0;
+}
+
 std::string where_in_game(const std::string& offset)
 {
     std::string command = "addr2line -f -C -s -e '" + game_binary() + "' " + offset + " 2>/dev/null";
@@ -475,9 +531,10 @@ int undo(int argc, char** argv, const fs::path& work)
 int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<int(int, char**, const fs::path&)>> commands = {
-        {"pace", pace}, {"idle", idle}, {"startup", startup}, {"memory", memory}, {"undo", undo}};
+        {"pace", pace}, {"idle", idle}, {"startup", startup}, {"memory", memory}, {"undo", undo},
+        {"sets", sets}};
     if (argc < 2 || commands.count(argv[1]) == 0) {
-        std::fprintf(stderr, "usage: game_bench pace|idle|startup|memory|undo [options]\n");
+        std::fprintf(stderr, "usage: game_bench pace|idle|startup|memory|undo|sets [options]\n");
         return 2;
     }
     for (int i = 2; i + 1 < argc; i++) {

@@ -3,6 +3,7 @@
 #   bench/game_bench.sh pace    [--last N] [--screen WxHxD]
 #   bench/game_bench.sh idle    [--seconds S] [--menu] [--screen WxHxD]
 #   bench/game_bench.sh startup [--runs N]
+#   bench/game_bench.sh sets    [--runs N]
 #   bench/game_bench.sh memory  [--last N] [--screen WxHxD]
 #   bench/game_bench.sh undo    [--rounds N] [--screen WxHxD]
 # It installs what is missing and builds the game, the tools and the

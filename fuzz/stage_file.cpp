@@ -24,7 +24,7 @@ int scan(const std::vector<unsigned char>& bytes, long* consumed)
     static unsigned char none = 0;
     FILE* fp = fmemopen(bytes.empty() ? &none : const_cast<unsigned char*>(bytes.data()), bytes.size(), "r");
     FUZZ_CHECK(fp != NULL);
-    int loaded = scan_stages(fp);
+    int loaded = scan_stages(fp, game.stages);
     *consumed = ftell(fp);
     fclose(fp);
     return loaded;

@@ -5,8 +5,9 @@
  * stage) or "|" (loading ends). A file that ends before loading has finished
  * ends the game like a missing one: half-read stages are never played.
  *
- * The scanner reads from any open file, so the stage tools and the tests
- * scan with the game's own code and learn whether loading finished. */
+ * The scanner reads from any open file into any stage table, so the stage
+ * tools, the tests and the players' sets scan with the game's own code and
+ * learn whether loading finished. */
 #include <stdio.h>
 
 #include "twinfall.h"
@@ -50,15 +51,15 @@ static int cell_letter(int c, CellCode* code)
 
 /* Walls of a digit run; cells past 79 spill into the next stage's layout,
  * and a spill of the last stage is dropped. */
-static void put_wall(int stage, int idx)
+static void put_wall(CellCode stages[][BOARD_CELLS], int stage, int idx)
 {
     int s = stage + idx / BOARD_CELLS;
     if (s < STAGE_COUNT)
-        game.stages[s][idx % BOARD_CELLS] = CELL_WALL;
+        stages[s][idx % BOARD_CELLS] = CELL_WALL;
 }
 
 /* Fill the 80 cells of `stage`; 0 when the file ran out first. */
-static int read_cell_field(FILE* fp, int stage)
+static int read_cell_field(FILE* fp, CellCode stages[][BOARD_CELLS], int stage)
 {
     int idx = 0;
     while (idx < BOARD_CELLS) {
@@ -70,9 +71,9 @@ static int read_cell_field(FILE* fp, int stage)
             c = '9';
         if (c >= '1' && c <= '9') {
             for (int n = c - '0'; n > 0; n--)
-                put_wall(stage, idx++);
+                put_wall(stages, stage, idx++);
         } else if (cell_letter(c, &code)) {
-            game.stages[stage][idx++] = code;
+            stages[stage][idx++] = code;
         }
     }
     return 1;
@@ -93,12 +94,12 @@ static int read_text(FILE* fp)
     }
 }
 
-int scan_stages(FILE* fp)
+int scan_stages(FILE* fp, CellCode stages[][BOARD_CELLS])
 {
     if (!seek_past(fp, ';'))
         return 0;
     for (int s = 0; s < STAGE_COUNT; s++) {
-        if (!seek_past(fp, '=') || !read_cell_field(fp, s) || !seek_past(fp, '=') || !seek_past(fp, 't')
+        if (!seek_past(fp, '=') || !read_cell_field(fp, stages, s) || !seek_past(fp, '=') || !seek_past(fp, 't')
             || !seek_past(fp, '='))
             return 0;
         int end = read_text(fp);
@@ -115,7 +116,7 @@ void load_stages()
     FILE* fp = open_data_file(STAGE_FILE, "r");
     if (fp == NULL)
         fail_data_file();
-    int loaded = scan_stages(fp);
+    int loaded = scan_stages(fp, game.stages);
     fclose(fp);
     if (!loaded)
         fail_data_file();

@@ -244,10 +244,10 @@ const char* replacement_error(const FileReplacement* r);
 /* begin, write and finish in one call. */
 int replace_data_file(const char* path, const char* data, long size, FileReplacement* r);
 
-/* stage_file.cpp: scan_stages fills the stage table from an open file and
- * returns 1 when loading finished (60 records, or a "|" in a text), 0 when
- * the file ran out first. */
-int scan_stages(FILE* fp);
+/* stage_file.cpp: scan_stages fills `stages` (the game's own call passes
+ * game.stages) from an open file and returns 1 when loading finished (60
+ * records, or a "|" in a text), 0 when the file ran out first. */
+int scan_stages(FILE* fp, CellCode stages[][BOARD_CELLS]);
 void load_stages();
 
 /* save_file.cpp */

@@ -300,7 +300,7 @@ TEST_F(StageFile, EveryCutOfTheCommittedFileLoadsAllOrNothing)
             ADD_FAILURE() << "cannot open a cut of " << length << " bytes";
             return -1;
         }
-        int loaded = scan_stages(fp);
+        int loaded = scan_stages(fp, game.stages);
         if (consumed != nullptr) *consumed = std::ftell(fp);
         std::fclose(fp);
         return loaded;

@@ -334,7 +334,7 @@ bool load_stage_file(const std::string& path, GameStages* out, std::string* erro
         for (int c = 0; c < BOARD_CELLS; c++)
             game.stages[s][c] = unread;
     }
-    const bool loaded = scan_stages(fp) != 0;
+    const bool loaded = scan_stages(fp, game.stages) != 0;
     const long end = std::ftell(fp);
     if (!loaded) {
         std::fclose(fp);
