@@ -13,6 +13,7 @@
 #include "history.h"
 #include "menu.h"
 #include "records.h"
+#include "sets.h"
 #include "settings.h"
 #include "show_me.h"
 #include "solve.h"
@@ -52,6 +53,8 @@ void start_aids()
     load_solutions();
     for (int s = 0; s < STAGE_COUNT; s++)
         aids.par[s] = solution_pushes((uint32_t)s);
+    /* With the menu on, the set the settings name comes into play. */
+    start_sets();
     /* Only the display, the menu and the records use them: without
      * any, the file is not even read. */
     records.count = 0;
@@ -165,6 +168,7 @@ void hud_line(HudLine* line)
     line->par = par_now(stage);
     line->stuck = aids.stuck;
     line->thinking = thinking.shown;
+    line->set_name = set_in_play() != SET_CLASSIC ? set_name(set_in_play()) : NULL;
 }
 
 /* The restart question should show: the game asks, and question = on. */
@@ -220,9 +224,15 @@ void frame_extras(SDL_Surface* screen)
 void show_caption()
 {
     /* "\xE2\x80\x94" is an em dash in UTF-8. */
-    char title[96];
-    sprintf(title, "Twinfall \xE2\x80\x94 stage %u of %d%s", (unsigned)game.current_stage + 1, (int)STAGE_COUNT,
-            thinking.shown ? " \xE2\x80\x94 " THINKING_WORD : aids.stuck ? " \xE2\x80\x94 " STUCK_WARNING : "");
+    char title[128];
+    const char* after =
+        thinking.shown ? " \xE2\x80\x94 " THINKING_WORD : aids.stuck ? " \xE2\x80\x94 " STUCK_WARNING : "";
+    if (set_in_play() != SET_CLASSIC)
+        sprintf(title, "Twinfall \xE2\x80\x94 %s %u/%d%s", set_name(set_in_play()), (unsigned)game.current_stage + 1,
+                (int)STAGE_COUNT, after);
+    else
+        sprintf(title, "Twinfall \xE2\x80\x94 stage %u of %d%s", (unsigned)game.current_stage + 1, (int)STAGE_COUNT,
+                after);
     set_caption(title);
 }
 
@@ -302,6 +312,8 @@ static void look()
     if (game.current_stage != aids.stage || aids.stage_button) {
         if (settings.records && !aids.stage_button && !aids.helped)
             note_win(stage_checksum(game.stages[aids.stage]), attempt_pushes());
+        if (!aids.stage_button)
+            sets_note_win(aids.stage);
         begin_stage();
     }
     if (!board_at_rest(game.board))
@@ -536,6 +548,7 @@ static int menu_events(SDL_Event* event, int at_rest)
 static void before_pause(int at_rest)
 {
     Uint32 when;
+    menu_idle();
     if (aids.hud_on && text_ready() && !menu_is_open()) {
         const Uint32 now = SDL_GetTicks();
         const int question = question_now();

@@ -5,7 +5,10 @@
  * surface is copied to the screen before every flip. */
 #include "hud.h"
 
+#include <stdio.h>
+
 #include "hud_layout.h"
+#include "text.h"
 #include "../game/twinfall.h"
 
 #define HUD_FILE "data/hud.bmp"
@@ -102,11 +105,29 @@ static void hud_thinking(int steps)
     }
 }
 
+/* A stage set's name in place of "STAGE": the first line's cells up to
+ * the par's label emptied, and "NAME 12/60" written there in the text font
+ * (the name cut to 6 cells). */
+enum { SET_LINE_CELLS = 12 };
+static void hud_set_stage(const char* name, int stage)
+{
+    int blank_x = HUD_TEXT_X + HUD_PUSHES_CELL * HUD_CELL_W;
+    for (int i = 0; i < SET_LINE_CELLS; i++)
+        hud_copy(blank_x, HUD_PLAIN_Y + HUD_LINE2_Y, HUD_CELL_W, HUD_CELL_H, HUD_TEXT_X + i * HUD_CELL_W,
+                 HUD_LINE1_Y);
+    char text[SET_LINE_CELLS + 8];
+    sprintf(text, "%.6s %2d/%d", name, stage, (int)STAGE_COUNT);
+    text_draw(hud_frame, HUD_TEXT_X, HUD_LINE1_Y, text, INK_BRIGHT);
+}
+
 static void hud_compose(const HudLine* line)
 {
     hud_copy(0, line->stuck && !line->thinking ? HUD_STUCK_Y : HUD_PLAIN_Y, HUD_W, HUD_H, 0, 0);
     int stage = line->stage >= 99 ? 99 : (int)line->stage + 1;
-    hud_number(stage, HUD_STAGE_CELL, HUD_STAGE_DIGITS, HUD_LINE1_Y);
+    if (line->set_name != NULL)
+        hud_set_stage(line->set_name, stage);
+    else
+        hud_number(stage, HUD_STAGE_CELL, HUD_STAGE_DIGITS, HUD_LINE1_Y);
     hud_number(line->par, HUD_PAR_CELL, HUD_PAR_DIGITS, HUD_LINE1_Y);
     if (line->thinking > 0) {
         hud_thinking(line->thinking);
@@ -118,7 +139,7 @@ static void hud_compose(const HudLine* line)
 
 static int hud_same(const HudLine* a, const HudLine* b)
 {
-    return a->stage == b->stage && a->pushes == b->pushes && a->best == b->best && a->par == b->par
+    return a->stage == b->stage && a->set_name == b->set_name && a->pushes == b->pushes && a->best == b->best && a->par == b->par
            && (a->stuck != 0) == (b->stuck != 0) && a->thinking == b->thinking;
 }
 

@@ -16,6 +16,8 @@ struct HudLine {
     int stuck;      /* 1: show the stuck warning */
     int thinking;   /* > 0: an aid is thinking; the second line is that many
                        dashes (counted round in the line's cells) */
+    const char* set_name; /* a stage set other than classic: its name takes
+                             the place of "STAGE" (in the text font), or null */
 };
 
 /* At start-up: loads the display's image, data/hud.bmp, and prepares what

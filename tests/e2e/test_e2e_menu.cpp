@@ -83,10 +83,10 @@ TEST(Menu, OpensAndClosesWithoutTouchingAPixelOutsideThePanel)
                                "rest 1500\n" +
                                presses("DOWN", 1) + "frame main-down.bmp\n" + presses("GRAB", 1) +
                                "frame stages.bmp\n" + presses("RIGHT", 1) + "frame stages-right.bmp\n" +
-                               presses("RELEASE", 1) + "frame back.bmp\n" + presses("DOWN", 2) +
+                               presses("RELEASE", 1) + "frame back.bmp\n" + presses("DOWN", 3) +
                                presses("GRAB", 1) + "frame help.bmp\n" + presses("GRAB", 1) + presses("DOWN", 1) +
                                "key RETURN\nframe settings.bmp\n" + tap_entry(0) + "frame display-tapped.bmp\n" +
-                               "click 5 5\nframe tapped-back.bmp\n" + tap_entry(3) + "frame help-tapped.bmp\n" +
+                               "click 5 5\nframe tapped-back.bmp\n" + tap_entry(4) + "frame help-tapped.bmp\n" +
                                "click 160 120\n" + tap_entry(0) + "frame after.bmp\nquit\n";
     const RunResult run = play.run(script);
     expect_ended_through_hook(run);
@@ -219,7 +219,7 @@ TEST(Menu, RestartAndQuitAreTheButtonsOwn)
     const std::string push = presses("DOWN", 1) + presses("GRAB", 1) + presses("LEFT", 1) + "settle\n";
     const std::string tail = "settle\nframe restarted.bmp\npress 9\nrelease 9\nwait 2\nframe undone.bmp\nquit\n";
     PlayFolder a = menu_folder("menu-restart", 0);
-    const RunResult menu = a.run(push + "frame pushed.bmp\n" + presses("PANEL", 1) + presses("DOWN", 2) +
+    const RunResult menu = a.run(push + "frame pushed.bmp\n" + presses("PANEL", 1) + presses("DOWN", 3) +
                                  presses("GRAB", 1) + tail);
     PlayFolder b = menu_folder("button-restart", 0);
     const RunResult buttons = b.run(push + "frame pushed.bmp\n" + presses("RESTART", 2) + tail);
@@ -243,7 +243,7 @@ TEST(Menu, RestartAndQuitAreTheButtonsOwn)
 TEST(Menu, SettingsAreWrittenKeepingThePlayersLines)
 {
     PlayFolder play = menu_folder("menu-settings", 0, "# my settings\nmenu = on   # the menu\nspeed = 3\n\nhud = off\n");
-    const RunResult run = play.run("frame before.bmp\n" + presses("PANEL", 1) + presses("DOWN", 4) +
+    const RunResult run = play.run("frame before.bmp\n" + presses("PANEL", 1) + presses("DOWN", 5) +
                                    presses("GRAB", 1) + presses("GRAB", 1) + presses("DOWN", 1) +
                                    presses("RIGHT", 1) + presses("DOWN", 8) + presses("LEFT", 1) +
                                    presses("LEFT", 1) + presses("PANEL", 1) + "frame after.bmp\nquit\n");
@@ -331,7 +331,7 @@ TEST(Menu, PicturesOfTheGuide)
     write_file(pages.dir / "records.txt", records);
     const RunResult menu = pages.run(presses("PANEL", 1) + "frame menu-main.bmp\n" + presses("DOWN", 1) +
                                      presses("GRAB", 1) + "frame menu-stages.bmp\n" + presses("RELEASE", 1) +
-                                     presses("DOWN", 2) + presses("GRAB", 1) + "frame menu-help.bmp\n" +
+                                     presses("DOWN", 3) + presses("GRAB", 1) + "frame menu-help.bmp\n" +
                                      presses("RELEASE", 1) + presses("DOWN", 1) + presses("GRAB", 1) +
                                      "frame menu-settings.bmp\nquit\n");
     expect_ended_through_hook(menu);
