@@ -12,6 +12,7 @@
 #include "../platform/wait.h"
 #include "history.h"
 #include "menu.h"
+#include "player_sets.h"
 #include "records.h"
 #include "sets.h"
 #include "settings.h"

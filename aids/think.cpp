@@ -39,8 +39,15 @@ void think_begin(int cancellable)
     thinking.active = 1;
     thinking.cancellable = cancellable;
     thinking.cancelled = 0;
+    thinking.quiet = 0;
     thinking.calls = 0;
     thinking.shown = 0;
+}
+
+void think_begin_quiet()
+{
+    think_begin(1);
+    thinking.quiet = 1;
 }
 
 void think_end()
@@ -64,8 +71,8 @@ int think_progress(void* context, long expanded)
             continue;
         if (thinking.cancellable) {
             thinking.cancelled = 1;
-            if (is_own_button(&event))
-                continue; /* it only stops the work */
+            if (is_own_button(&event) && !thinking.quiet)
+                continue; /* it only stops the work it asked for */
         }
         if (thinking.held_count < THINK_HELD_MAX) {
             thinking.held[(thinking.held_first + thinking.held_count) % THINK_HELD_MAX] = event;
@@ -74,7 +81,7 @@ int think_progress(void* context, long expanded)
         if (thinking.cancelled)
             break; /* what comes after it waits in SDL's queue */
     }
-    if (!thinking.cancelled && thinking.calls >= THINK_SHOWN_AFTER
+    if (!thinking.cancelled && !thinking.quiet && thinking.calls >= THINK_SHOWN_AFTER
         && (thinking.calls - THINK_SHOWN_AFTER) % THINK_STEP_CALLS == 0) {
         thinking.shown++;
         draw_marker();

@@ -34,6 +34,7 @@ struct Thinking {
     int active;          /* inside think_begin .. think_end */
     int cancellable;     /* a press stops the work */
     int cancelled;       /* it did */
+    int quiet;           /* no marker: work the player did not ask for */
     long calls;          /* of the progress hook in this work */
     int shown;           /* steps of the marker shown, 0 when none */
     SDL_Event held[THINK_HELD_MAX];
@@ -46,6 +47,9 @@ extern Thinking thinking;
 /* The start and end of a piece of long work. `cancellable`: a press stops
  * it (show me and the hint); else presses only wait (the stuck check). */
 void think_begin(int cancellable);
+/* Work in the background (the players' sets' checks): a press stops it and
+ * is handed on as usual, and nothing is shown however long it runs. */
+void think_begin_quiet();
 void think_end();
 
 /* The solver's progress hook while thinking (SolverProgress); returns 1
