@@ -279,6 +279,15 @@ void sets_note_win(uint32_t stage)
 
 /* ---- Start-up ---- */
 
+/* Whether a player's set is having its stages solved. */
+static int player_set_checking()
+{
+    for (int i = 0; i < player_set_count; i++)
+        if (player_sets[i].state == PLAYER_SET_CHECKING)
+            return 1;
+    return 0;
+}
+
 /* The stages won of classic, as its save says (byte 0, the stage reached). */
 static int classic_won()
 {
@@ -325,8 +334,12 @@ void start_sets()
                 settings.set);
         return;
     }
-    /* A player's set is checked before it is played: at start its check
-     * may not be done yet, and classic is played until it is chosen. */
+    /* A player's set is checked before it is played. One played before
+     * has its verdicts kept: the sets are read (and answered from the
+     * kept verdicts) until it is, or until one needs its stages solved;
+     * a set not checked yet leaves classic in play until it is chosen. */
+    while (set_check(wanted) == SET_WAITING && !player_set_checking())
+        check_player_sets_slice();
     if (!set_choosable(wanted) || !load_set_stages(wanted, scratch)) {
         fprintf(stderr, "twinfall: %s: the stage set \"%s\" cannot be played now; the classic stages are played\n",
                 SETTINGS_FILE, settings.set);

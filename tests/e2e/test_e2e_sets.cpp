@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "fixtures.h"
@@ -46,6 +47,8 @@ std::vector<std::string> titles(const RunResult& run)
 
 // The test stages as classic; the expert set begins with the stage won by
 // one push, then the stage with two lone blocks.
+const std::size_t STAGE_COUNT_E2E = 60;
+
 const std::vector<Cells> EXPERT = {WIN_STAGE, OTHER_STAGE, PUSH_STAGE};
 
 PlayFolder sets_folder(const std::string& name, const std::string& settings)
@@ -167,6 +170,90 @@ TEST(Sets, TheDisplayAndTheTitleNameTheSet)
     }
     EXPECT_GT(strokes, 100);
     EXPECT_EQ(wrong, 0) << "\"" << text << "\" in the display";
+}
+
+// Wrong pixels of `text` drawn at (x, y) of `frame` in `ink` of the font
+// (lower case drawn as capitals, as the game draws it); `strokes` counts
+// the pixels looked at.
+int text_wrong(const Picture& frame, const Picture& font, int x, int y, const std::string& text, int ink,
+               int* strokes)
+{
+    int wrong = 0;
+    for (std::size_t i = 0; i < text.size(); i++) {
+        const char c = char(std::toupper(static_cast<unsigned char>(text[i])));
+        const int glyph = int(std::strchr(TEXT_CHARS, c) - TEXT_CHARS);
+        for (int dy = 0; dy < TEXT_CELL_H; dy++)
+            for (int dx = 0; dx < TEXT_CELL_W; dx++) {
+                const int fx = glyph * TEXT_CELL_W + dx, fy = ink * TEXT_CELL_H + dy;
+                if (font.key[fy * font.w + fx]) continue;
+                (*strokes)++;
+                wrong += frame.at(x + int(i) * TEXT_CELL_W + dx, y + dy) != font.at(fx, fy);
+            }
+    }
+    return wrong;
+}
+
+// One push left wins it: the mirror of WIN_STAGE.
+const Cells MIRROR_WIN = board({
+    "##########",
+    "#........#",
+    "#........#",
+    "#.d.d....#",
+    "#.###....#",
+    "#........#",
+    "##########",
+    "##########",
+});
+
+// A player's set dropped in stages/ is listed, checked while the Sets page
+// waits, and played, with its own progress; a broken one is listed with
+// its reason and cannot be chosen.
+TEST(Sets, APlayersSetIsListedCheckedAndPlayable)
+{
+    PlayFolder play = sets_folder("sets-player", "menu = on\n");
+    std::vector<Cells> easy(STAGE_COUNT_E2E, WIN_STAGE);
+    easy[0] = MIRROR_WIN;
+    write_file(play.dir / "stages/easy.ini", stage_file(easy));
+    write_file(play.dir / "stages/short.ini", stage_file(test_stages()));
+    const std::string open = presses("PANEL", 1) + presses("DOWN", PAGE_SETS) + presses("GRAB", 1);
+    const RunResult run = play.run(open + "rest 3000\nframe checked.bmp\n" + presses("DOWN", 3) +
+                                   "frame broken.bmp\n" + presses("GRAB", 1) + "frame broken-chosen.bmp\n" +
+                                   presses("UP", 1) + presses("GRAB", 1) + "settle\nframe easy.bmp\n" +
+                                   presses("GRAB", 1) + presses("LEFT", 1) + "settle\nframe easy-won.bmp\nquit\n");
+    expect_ended_through_hook(run);
+    EXPECT_EQ(compare(load_bmp(run.out_dir / "broken-chosen.bmp"), load_bmp(run.out_dir / "broken.bmp")), "")
+        << "a broken set cannot be chosen";
+    EXPECT_EQ(frame_diff(run, "easy.bmp", board_picture(play.images, MIRROR_WIN, 128, 96)), "");
+    EXPECT_EQ(frame_diff(run, "easy-won.bmp", board_picture(play.images, WIN_STAGE, 128, 128)), "");
+    EXPECT_EQ(read_file(play.dir / "progress/stages-easy.txt"), "1\n");
+    EXPECT_EQ(read_file(play.dir / "twinfall.ini"), "menu = on\nset = stages/easy.ini\n");
+    EXPECT_NE(read_file(play.dir / "stages/.verdicts"), "") << "the verdicts are kept";
+
+    // The Sets page: EASY proven with nothing won, SHORT with its reason.
+    const Picture checked = load_bmp(run.out_dir / "checked.bmp");
+    const Picture font = load_bmp(play.dir / "data/font.bmp");
+    ASSERT_EQ(checked.w, 320) << run.summary();
+    const struct {
+        int row;
+        std::string text;
+        int ink;
+    } rows[] = {{2, "0/60 PROVEN", INK_DIM}, {3, "ends at stage 3", INK_WARM}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        int strokes = 0;
+        const int x = PANEL_X + PANEL_W - 10 - int(r.text.size()) * TEXT_CELL_W;
+        EXPECT_EQ(text_wrong(checked, font, x, PANEL_Y + MENU_LIST_Y + r.row * MENU_LIST_H, r.text, r.ink, &strokes),
+                  0);
+        EXPECT_GT(strokes, 50);
+    }
+
+    // The next start plays it, from its kept verdicts, at its stage reached.
+    const RunResult next = play.run("frame start.bmp\nquit\n");
+    expect_ended_through_hook(next);
+    EXPECT_EQ(frame_diff(next, "start.bmp", board_picture(play.images, WIN_STAGE, 128, 96)), "");
+    const std::vector<std::string> shown = titles(next);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Twinfall \xE2\x80\x94 EASY 2/60");
 }
 
 }  // namespace
