@@ -60,8 +60,11 @@ static int is_set_name(const char* name)
 static void refuse(PlayerSet* set, const char* reason)
 {
     set->state = PLAYER_SET_BROKEN;
-    strncpy(set->reason, reason, sizeof set->reason - 1);
-    set->reason[sizeof set->reason - 1] = '\0';
+    size_t n = strlen(reason);
+    if (n >= sizeof set->reason)
+        n = sizeof set->reason - 1;
+    memcpy(set->reason, reason, n);
+    set->reason[n] = '\0';
 }
 
 static void start_set(PlayerSet* set, const char* file_name)
@@ -114,6 +117,7 @@ void find_player_sets()
     static char names[PLAYER_SETS_MAX][64];
     int count = 0, ignored = 0;
     player_set_count = 0;
+    cache_read = 0; /* (read at the first slice) */
     DIR* dir = opendir(PLAYER_SETS_FOLDER);
     if (dir == NULL)
         return;
