@@ -43,6 +43,7 @@ TEST(ProgressFile, ReadsAsTheStagesWonOrAsNone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testscreen::WorkDir dir;
+        fs::create_directories("progress");
         if (c.present) dir.write(PATH, c.bytes);
         EXPECT_EQ(read_progress(PATH), c.won);
     }

@@ -49,13 +49,14 @@ std::vector<std::string> titles(const RunResult& run)
 // one push, then the stage with two lone blocks.
 const std::size_t STAGE_COUNT_E2E = 60;
 
-const std::vector<Cells> EXPERT = {WIN_STAGE, OTHER_STAGE, PUSH_STAGE};
+// (made when asked: the stages it copies are another file's globals)
+std::vector<Cells> expert_stages() { return {WIN_STAGE, OTHER_STAGE, PUSH_STAGE}; }
 
 PlayFolder sets_folder(const std::string& name, const std::string& settings)
 {
     PlayFolder folder(name, test_stages(), save_at(0));
     fs::copy_file(source_root() / "data/font.bmp", folder.dir / "data/font.bmp");
-    write_file(folder.dir / "stage/expert.ini", stage_file(EXPERT));
+    write_file(folder.dir / "stage/expert.ini", stage_file(expert_stages()));
     write_file(folder.dir / "twinfall.ini", settings);
     return folder;
 }
@@ -69,7 +70,7 @@ TEST(Sets, SwitchingKeepsEachSetsProgressAndLeavesTheSaveAlone)
     const std::string before = play.save_bytes();
     const std::string win = presses("GRAB", 1) + presses("RIGHT", 1) + "settle\n";
     const RunResult run = play.run("frame classic.bmp\n" + choose_set(1) + "frame expert.bmp\n" + win +
-                                   "frame expert-won.bmp\nsavefile won\n" + choose_set(0) +
+                                   "frame expert-won.bmp\nsavefile won\n" + choose_set(-1) +
                                    "frame classic-again.bmp\n" + choose_set(1) +
                                    "frame expert-again.bmp\npress 9\nrelease 9\nwait 2\nframe undone.bmp\nquit\n");
     expect_ended_through_hook(run);
