@@ -329,11 +329,20 @@ TEST(Menu, PicturesOfTheGuide)
         records += std::string(checksum) + " " + std::to_string(par + (stage == 2 ? 2 : stage == 4 ? 1 : 0)) + "\n";
     }
     write_file(pages.dir / "records.txt", records);
+    // The sets: expert with 11 stages won, a player's own set (60 stages
+    // won by one push each, checked while the page waits) and a broken
+    // one.
+    for (const char* file : {"stage/expert.ini", "stage/expert.sol"})
+        fs::copy_file(source_root() / file, pages.dir / file);
+    write_file(pages.dir / "progress/expert.txt", "11\n");
+    write_file(pages.dir / "stages/weekend.ini", stage_file(std::vector<Cells>(STAGE_COUNT, WIN_STAGE)));
+    write_file(pages.dir / "stages/draft.ini", stage_file(test_stages()));
     const RunResult menu = pages.run(presses("PANEL", 1) + "frame menu-main.bmp\n" + presses("DOWN", 1) +
                                      presses("GRAB", 1) + "frame menu-stages.bmp\n" + presses("RELEASE", 1) +
                                      presses("DOWN", 3) + presses("GRAB", 1) + "frame menu-help.bmp\n" +
                                      presses("RELEASE", 1) + presses("DOWN", 1) + presses("GRAB", 1) +
-                                     "frame menu-settings.bmp\nquit\n");
+                                     "frame menu-settings.bmp\n" + presses("RELEASE", 1) + presses("UP", 3) +
+                                     presses("GRAB", 1) + presses("DOWN", 2) + "rest 1000\nframe menu-sets.bmp\nquit\n");
     expect_ended_through_hook(menu);
     // A new player: the key help, the first win, a restart asked.
     PlayFolder fresh("pictures-words", save_at(0));
@@ -343,7 +352,7 @@ TEST(Menu, PicturesOfTheGuide)
                                       presses("GRAB", 1) + presses("RIGHT", 1) + "settle\nframe win-word.bmp\n" +
                                       presses("RESTART", 1) + "wait 2\nframe restart-question.bmp\nquit\n");
     expect_ended_through_hook(words);
-    const char* const pictures[] = {"menu-main", "menu-stages", "menu-help", "menu-settings", "key-help",
+    const char* const pictures[] = {"menu-main", "menu-stages", "menu-sets", "menu-help", "menu-settings", "key-help",
                                     "win-word", "restart-question"};
     const bool write = std::getenv("TWINFALL_WRITE_DOCS") != nullptr;
     for (const char* name : pictures) {
