@@ -77,7 +77,7 @@ install -m 644 dist/port/twinfall.gptk "$game/"
 # buttons.
 install -m 644 data/*.bmp data/save.sav.default "$game/data/"
 install -m 644 data/pad/*.bmp "$game/data/"
-install -m 644 stage/classic.ini stage/classic.sol "$game/stage/"
+install -m 644 stage/classic.ini stage/classic.sol stage/expert.ini stage/expert.sol "$game/stage/"
 install -m 644 debian/copyright "$game/licenses/LICENSE.twinfall"
 for arch in arm64 armhf; do
   a="${port_arch[$arch]}"

@@ -32,6 +32,16 @@ scripts/install-packages.sh "${packages[@]}"
 # Debian's emscripten finds its JavaScript modules (its optimizer's) only
 # through NODE_PATH when the machine's node is not Debian's own.
 export NODE_PATH=/usr/share/nodejs
+# Closure Compiler, which shrinks the game's script, with the machine's npm
+# (Debian's emscripten comes without it), as locked in
+# web/closure/package-lock.json; without npm the page builds larger.
+if command -v npm >/dev/null; then
+  if [[ ! web/closure/node_modules/.package-lock.json -nt web/closure/package-lock.json ]]; then
+    (cd web/closure && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+else
+  echo "npm is missing: the page is built without Closure Compiler, larger than promised" >&2
+fi
 # (emcmake names the command it runs on stderr: that line is left out)
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release 2> >(grep -v '^configure: ' >&2) >/dev/null
 cmake --build build-web -j2

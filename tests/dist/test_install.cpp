@@ -35,6 +35,8 @@ TEST(InstallRules, PutEveryFileInTheGamesLayout)
         "share/games/twinfall/data/save.sav.default",
         "share/games/twinfall/stage/classic.ini",
         "share/games/twinfall/stage/classic.sol",
+        "share/games/twinfall/stage/expert.ini",
+        "share/games/twinfall/stage/expert.sol",
         "share/applications/twinfall.desktop",
         "share/metainfo/org.example.twinfall.metainfo.xml",
         "share/man/man6/twinfall.6",
@@ -45,7 +47,7 @@ TEST(InstallRules, PutEveryFileInTheGamesLayout)
     EXPECT_EQ(files, expected);
 
     const fs::path source = TWINFALL_SOURCE_DIR;
-    for (const char* file : {"stage/classic.ini", "stage/classic.sol"})
+    for (const char* file : {"stage/classic.ini", "stage/classic.sol", "stage/expert.ini", "stage/expert.sol"})
         EXPECT_EQ(read_file(prefix / "share/games/twinfall" / file), read_file(source / file)) << file;
     EXPECT_EQ(read_file(prefix / "share/icons/hicolor/48x48/apps/twinfall.png"),
               read_file(source / "dist/icons/twinfall-48.png"));

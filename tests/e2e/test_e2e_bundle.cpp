@@ -38,8 +38,8 @@ TEST(Bundle, OneFolderWithTheLauncherTheGameAndItsFiles)
     std::vector<std::string> names = lines(output_of("unzip -Z1 " + quoted(TWINFALL_BUNDLE_ZIP)));
     std::vector<std::string> want = {"twinfall/", "twinfall/README.txt", "twinfall/bin/", "twinfall/bin/twinfall",
                                      "twinfall/data/", "twinfall/data/save.sav.default", "twinfall/stage/",
-                                     "twinfall/stage/classic.ini", "twinfall/stage/classic.sol", "twinfall/twinfall",
-                                     "twinfall/twinfall.png"};
+                                     "twinfall/stage/classic.ini", "twinfall/stage/classic.sol", "twinfall/stage/expert.ini",
+                                     "twinfall/stage/expert.sol", "twinfall/twinfall", "twinfall/twinfall.png"};
     for (const char* image : {"block1", "cursor1", "cursor2", "font", "hud", "stagetxt", "title"})
         want.push_back(std::string("twinfall/data/") + image + ".bmp");
     std::sort(want.begin(), want.end());
