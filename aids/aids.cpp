@@ -169,7 +169,6 @@ void hud_line(HudLine* line)
     line->par = par_now(stage);
     line->stuck = aids.stuck;
     line->thinking = thinking.shown;
-    line->set_name = set_in_play() != SET_CLASSIC ? set_name(set_in_play()) : NULL;
 }
 
 /* The restart question should show: the game asks, and question = on. */
@@ -201,6 +200,7 @@ void frame_extras(SDL_Surface* screen)
         return;
     HudLine line;
     hud_line(&line);
+    hud_set_name(set_in_play() != SET_CLASSIC ? set_name(set_in_play()) : NULL);
     hud_draw(screen, &line);
     if (!text_ready())
         return;

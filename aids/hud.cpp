@@ -17,6 +17,13 @@ static SDL_Surface* hud_image = NULL; /* data/hud.bmp as loaded */
 static SDL_Surface* hud_frame = NULL; /* the composed display, HUD_W x HUD_H */
 static HudLine hud_shown;             /* what hud_frame shows */
 static int hud_frame_ready = 0;
+static const char* hud_name = NULL;   /* the set's name to show, or null */
+static const char* hud_name_shown = NULL;
+
+void hud_set_name(const char* name)
+{
+    hud_name = name;
+}
 
 /* Whether SDL's blits can read a surface its BMP loader made (some absurd
  * headers give surfaces they cannot), and whether it has the display's size. */
@@ -124,8 +131,8 @@ static void hud_compose(const HudLine* line)
 {
     hud_copy(0, line->stuck && !line->thinking ? HUD_STUCK_Y : HUD_PLAIN_Y, HUD_W, HUD_H, 0, 0);
     int stage = line->stage >= 99 ? 99 : (int)line->stage + 1;
-    if (line->set_name != NULL)
-        hud_set_stage(line->set_name, stage);
+    if (hud_name != NULL)
+        hud_set_stage(hud_name, stage);
     else
         hud_number(stage, HUD_STAGE_CELL, HUD_STAGE_DIGITS, HUD_LINE1_Y);
     hud_number(line->par, HUD_PAR_CELL, HUD_PAR_DIGITS, HUD_LINE1_Y);
@@ -139,7 +146,7 @@ static void hud_compose(const HudLine* line)
 
 static int hud_same(const HudLine* a, const HudLine* b)
 {
-    return a->stage == b->stage && a->set_name == b->set_name && a->pushes == b->pushes && a->best == b->best && a->par == b->par
+    return a->stage == b->stage && a->pushes == b->pushes && a->best == b->best && a->par == b->par
            && (a->stuck != 0) == (b->stuck != 0) && a->thinking == b->thinking;
 }
 
@@ -147,9 +154,10 @@ void hud_draw(SDL_Surface* screen, const HudLine* line)
 {
     if (hud_frame == NULL || screen == NULL || line == NULL)
         return;
-    if (!hud_frame_ready || !hud_same(line, &hud_shown)) {
+    if (!hud_frame_ready || !hud_same(line, &hud_shown) || hud_name != hud_name_shown) {
         hud_compose(line);
         hud_shown = *line;
+        hud_name_shown = hud_name;
         hud_frame_ready = 1;
     }
     SDL_Rect place = { HUD_X, HUD_Y, 0, 0 };

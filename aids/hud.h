@@ -16,9 +16,12 @@ struct HudLine {
     int stuck;      /* 1: show the stuck warning */
     int thinking;   /* > 0: an aid is thinking; the second line is that many
                        dashes (counted round in the line's cells) */
-    const char* set_name; /* a stage set other than classic: its name takes
-                             the place of "STAGE" (in the text font), or null */
 };
+
+/* A stage set other than classic in play: its name takes the place of
+ * "STAGE" in the first line ("EXPERT 12/60", in the text font); null for
+ * classic. Kept until changed. */
+void hud_set_name(const char* name);
 
 /* At start-up: loads the display's image, data/hud.bmp, and prepares what
  * drawing needs. 0 when the image is missing or not the display's (the
