@@ -323,15 +323,15 @@ void start_sets()
         progress_path(set_key(i), path);
         sets.slot[i].won = read_progress(path);
     }
-    if (settings.set[0] == '\0' || strcmp(settings.set, SET_CLASSIC_KEY) == 0)
+    if (settings_set[0] == '\0' || strcmp(settings_set, SET_CLASSIC_KEY) == 0)
         return;
     int wanted = -1;
     for (int i = SET_EXPERT; i < set_count(); i++)
-        if (strcmp(settings.set, set_key(i)) == 0)
+        if (strcmp(settings_set, set_key(i)) == 0)
             wanted = i;
     if (wanted < 0) {
         fprintf(stderr, "twinfall: %s: no stage set \"%s\"; the classic stages are played\n", SETTINGS_FILE,
-                settings.set);
+                settings_set);
         return;
     }
     /* A player's set is checked before it is played. One played before
@@ -342,7 +342,7 @@ void start_sets()
         check_player_sets_slice();
     if (!set_choosable(wanted) || !load_set_stages(wanted, scratch)) {
         fprintf(stderr, "twinfall: %s: the stage set \"%s\" cannot be played now; the classic stages are played\n",
-                SETTINGS_FILE, settings.set);
+                SETTINGS_FILE, settings_set);
         return;
     }
     memcpy(game.stages, scratch, sizeof scratch);

@@ -7,6 +7,7 @@
 #include "../game/twinfall.h"
 
 Settings settings;
+char settings_set[SETTING_SET_MAX];
 
 /* Lines of the file being read that have something to say: those of the
  * first SETTINGS_MESSAGES_MAX go to stderr, the rest are only counted.
@@ -98,8 +99,8 @@ static int read_setting(const char* text, long from, long to, int number, Settin
     if (is_word(text, line.key_from, line.key_to, "set")) {
         /* a set's name or file: any word that fits */
         if (value_len > 0 && value_len < SETTING_SET_MAX) {
-            memcpy(into->set, text + line.value_from, (size_t)value_len);
-            into->set[value_len] = '\0';
+            memcpy(settings_set, text + line.value_from, (size_t)value_len);
+            settings_set[value_len] = '\0';
             return 1;
         }
         if (may_say(number))
@@ -181,6 +182,7 @@ void load_settings()
 {
     static char text[SETTINGS_FILE_MAX];
     memset(&settings, 0, sizeof settings);
+    settings_set[0] = '\0';
     long size = read_data_file(SETTINGS_FILE, text, sizeof text);
     if (size == READ_TOO_LONG) {
         size = sizeof text;
@@ -285,6 +287,6 @@ int save_set_setting(const char* key)
 {
     if (strlen(key) >= SETTING_SET_MAX)
         return 0;
-    strcpy(settings.set, key);
+    strcpy(settings_set, key);
     return write_setting("set", key);
 }

@@ -65,11 +65,14 @@ struct Settings {
     int repeat;
     int controls;  /* a ControlDevice (platform/controls.h) */
     int key_help;
-    char set[SETTING_SET_MAX]; /* the stage set in play (sets.h): "" or "classic",
-                                  "expert", "stages/NAME.ini" */
 };
 
 extern Settings settings;
+
+/* The stage set the file names (set = ..., sets.h): "" (none: classic),
+ * "classic", "expert" or "stages/NAME.ini". Kept apart from Settings, whose
+ * fields are the switches. */
+extern char settings_set[SETTING_SET_MAX];
 
 /* One key of the file: its name, the words its value may be (the value is
  * the word's index), and the field it sets. */
