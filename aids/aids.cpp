@@ -14,6 +14,7 @@
 #include "menu.h"
 #include "player_sets.h"
 #include "records.h"
+#include "sets.h"
 #include "settings.h"
 #include "show_me.h"
 #include "solve.h"
@@ -50,11 +51,11 @@ void start_aids()
     remove_stale_replacements(SETTINGS_FILE);
     remove_stale_replacements(RECORDS_FILE);
     load_settings();
-    if (settings.menu)
-        find_player_sets();
     load_solutions();
     for (int s = 0; s < STAGE_COUNT; s++)
         aids.par[s] = solution_pushes((uint32_t)s);
+    /* With the menu on, the set the settings name comes into play. */
+    start_sets();
     /* Only the display, the menu and the records use them: without
      * any, the file is not even read. */
     records.count = 0;
@@ -199,6 +200,7 @@ void frame_extras(SDL_Surface* screen)
         return;
     HudLine line;
     hud_line(&line);
+    hud_set_name(set_in_play() != SET_CLASSIC ? set_name(set_in_play()) : NULL);
     hud_draw(screen, &line);
     if (!text_ready())
         return;
@@ -223,9 +225,15 @@ void frame_extras(SDL_Surface* screen)
 void show_caption()
 {
     /* "\xE2\x80\x94" is an em dash in UTF-8. */
-    char title[96];
-    sprintf(title, "Twinfall \xE2\x80\x94 stage %u of %d%s", (unsigned)game.current_stage + 1, (int)STAGE_COUNT,
-            thinking.shown ? " \xE2\x80\x94 " THINKING_WORD : aids.stuck ? " \xE2\x80\x94 " STUCK_WARNING : "");
+    char title[128];
+    const char* after =
+        thinking.shown ? " \xE2\x80\x94 " THINKING_WORD : aids.stuck ? " \xE2\x80\x94 " STUCK_WARNING : "";
+    if (set_in_play() != SET_CLASSIC)
+        sprintf(title, "Twinfall \xE2\x80\x94 %s %u/%d%s", set_name(set_in_play()), (unsigned)game.current_stage + 1,
+                (int)STAGE_COUNT, after);
+    else
+        sprintf(title, "Twinfall \xE2\x80\x94 stage %u of %d%s", (unsigned)game.current_stage + 1, (int)STAGE_COUNT,
+                after);
     set_caption(title);
 }
 
@@ -305,6 +313,8 @@ static void look()
     if (game.current_stage != aids.stage || aids.stage_button) {
         if (settings.records && !aids.stage_button && !aids.helped)
             note_win(stage_checksum(game.stages[aids.stage]), attempt_pushes());
+        if (!aids.stage_button)
+            sets_note_win(aids.stage);
         begin_stage();
     }
     if (!board_at_rest(game.board))
@@ -539,6 +549,7 @@ static int menu_events(SDL_Event* event, int at_rest)
 static void before_pause(int at_rest)
 {
     Uint32 when;
+    menu_idle();
     if (aids.hud_on && text_ready() && !menu_is_open()) {
         const Uint32 now = SDL_GetTicks();
         const int question = question_now();

@@ -5,7 +5,10 @@
  * surface is copied to the screen before every flip. */
 #include "hud.h"
 
+#include <stdio.h>
+
 #include "hud_layout.h"
+#include "text.h"
 #include "../game/twinfall.h"
 
 #define HUD_FILE "data/hud.bmp"
@@ -14,6 +17,13 @@ static SDL_Surface* hud_image = NULL; /* data/hud.bmp as loaded */
 static SDL_Surface* hud_frame = NULL; /* the composed display, HUD_W x HUD_H */
 static HudLine hud_shown;             /* what hud_frame shows */
 static int hud_frame_ready = 0;
+static const char* hud_name = NULL;   /* the set's name to show, or null */
+static const char* hud_name_shown = NULL;
+
+void hud_set_name(const char* name)
+{
+    hud_name = name;
+}
 
 /* Whether SDL's blits can read a surface its BMP loader made (some absurd
  * headers give surfaces they cannot), and whether it has the display's size. */
@@ -102,11 +112,29 @@ static void hud_thinking(int steps)
     }
 }
 
+/* A stage set's name in place of "STAGE": the first line's cells up to
+ * the par's label emptied, and "NAME 12/60" written there in the text font
+ * (the name cut to 6 cells). */
+enum { SET_LINE_CELLS = 12 };
+static void hud_set_stage(const char* name, int stage)
+{
+    int blank_x = HUD_TEXT_X + HUD_PUSHES_CELL * HUD_CELL_W;
+    for (int i = 0; i < SET_LINE_CELLS; i++)
+        hud_copy(blank_x, HUD_PLAIN_Y + HUD_LINE2_Y, HUD_CELL_W, HUD_CELL_H, HUD_TEXT_X + i * HUD_CELL_W,
+                 HUD_LINE1_Y);
+    char text[SET_LINE_CELLS + 8];
+    sprintf(text, "%.6s %2d/%d", name, stage, (int)STAGE_COUNT);
+    text_draw(hud_frame, HUD_TEXT_X, HUD_LINE1_Y, text, INK_BRIGHT);
+}
+
 static void hud_compose(const HudLine* line)
 {
     hud_copy(0, line->stuck && !line->thinking ? HUD_STUCK_Y : HUD_PLAIN_Y, HUD_W, HUD_H, 0, 0);
     int stage = line->stage >= 99 ? 99 : (int)line->stage + 1;
-    hud_number(stage, HUD_STAGE_CELL, HUD_STAGE_DIGITS, HUD_LINE1_Y);
+    if (hud_name != NULL)
+        hud_set_stage(hud_name, stage);
+    else
+        hud_number(stage, HUD_STAGE_CELL, HUD_STAGE_DIGITS, HUD_LINE1_Y);
     hud_number(line->par, HUD_PAR_CELL, HUD_PAR_DIGITS, HUD_LINE1_Y);
     if (line->thinking > 0) {
         hud_thinking(line->thinking);
@@ -126,9 +154,10 @@ void hud_draw(SDL_Surface* screen, const HudLine* line)
 {
     if (hud_frame == NULL || screen == NULL || line == NULL)
         return;
-    if (!hud_frame_ready || !hud_same(line, &hud_shown)) {
+    if (!hud_frame_ready || !hud_same(line, &hud_shown) || hud_name != hud_name_shown) {
         hud_compose(line);
         hud_shown = *line;
+        hud_name_shown = hud_name;
         hud_frame_ready = 1;
     }
     SDL_Rect place = { HUD_X, HUD_Y, 0, 0 };

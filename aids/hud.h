@@ -18,6 +18,11 @@ struct HudLine {
                        dashes (counted round in the line's cells) */
 };
 
+/* A stage set other than classic in play: its name takes the place of
+ * "STAGE" in the first line ("EXPERT 12/60", in the text font); null for
+ * classic. Kept until changed. */
+void hud_set_name(const char* name);
+
 /* At start-up: loads the display's image, data/hud.bmp, and prepares what
  * drawing needs. 0 when the image is missing or not the display's (the
  * display then stays off: hud_draw draws nothing). Loading again replaces

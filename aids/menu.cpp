@@ -7,8 +7,10 @@
 
 #include "../platform/controls.h"
 #include "../platform/pointer.h"
+#include "../platform/wait.h"
 #include "aids.h"
 #include "records.h"
+#include "sets.h"
 #include "settings.h"
 #include "show_me.h"
 #include "text.h"
@@ -49,7 +51,7 @@ static struct {
     int selection[MENU_PAGES];
     int feed_due;       /* a button still to hand the game, or -1 */
     int hud_at_open;    /* the display was on when the menu opened */
-} menu = { 0, 0, { 0, 0, 0, 0 }, -1, 0 };
+} menu = { 0, 0, { 0, 0, 0, 0, 0 }, -1, 0 };
 
 /* The panel's pixels as they were at opening, in the screen's own format
  * (up to four bytes a pixel). */
@@ -164,6 +166,7 @@ struct MainEntry {
 static const MainEntry MAIN_ENTRIES[MENU_ENTRY_COUNT] = {
     { "CONTINUE", DO_CLOSE, 0 },
     { "STAGES", DO_PAGE, PAGE_STAGES },
+    { "SETS", DO_PAGE, PAGE_SETS },
     { "RESTART", DO_RESTART, 0 },
     { "HELP", DO_PAGE, PAGE_HELP },
     { "SETTINGS", DO_PAGE, PAGE_SETTINGS },
@@ -172,8 +175,12 @@ static const MainEntry MAIN_ENTRIES[MENU_ENTRY_COUNT] = {
 
 static void draw_main()
 {
-    char title[32];
-    sprintf(title, "STAGE %u OF %d", (unsigned)game.current_stage + 1, (int)STAGE_COUNT);
+    char title[48];
+    if (set_in_play() != SET_CLASSIC)
+        sprintf(title, "%s STAGE %u OF %d", set_name(set_in_play()), (unsigned)game.current_stage + 1,
+                (int)STAGE_COUNT);
+    else
+        sprintf(title, "STAGE %u OF %d", (unsigned)game.current_stage + 1, (int)STAGE_COUNT);
     draw_ground(title);
     for (int i = 0; i < MENU_ENTRY_COUNT; i++) {
         int y = MENU_ENTRY_Y + i * MENU_ENTRY_H;
@@ -242,7 +249,7 @@ static int stage_best(int stage)
 static void draw_stages()
 {
     draw_ground("");
-    say(8, MENU_TITLE_Y, "STAGES", INK_GOLD);
+    say(8, MENU_TITLE_Y, set_in_play() != SET_CLASSIC ? set_name(set_in_play()) : "STAGES", INK_GOLD);
     /* the legend, each mark in the ink of the cells it marks */
     const char* legend = TEXT_CHECK " WON  " TEXT_STAR " AT PAR";
     const int legend_x = PANEL_W - 8 - text_width(legend);
@@ -332,6 +339,132 @@ static int tap_stages(int x, int y, SDL_Event* out)
     return result == MENU_IGNORED ? MENU_STAY : result;
 }
 
+/* ---- Sets ---- */
+
+/* The check of a set in words, cut to `cells` characters ("PROVEN",
+ * "UNKNOWN 3, 17 LOST 5", "CHECKING...", a broken set's reason). */
+static void check_words(int index, char* out, int cells)
+{
+    char text[160];
+    const PlayerSet* p = set_player(index);
+    switch (set_check(index)) {
+    case SET_READY:
+    case SET_PROVEN:
+        strcpy(text, "PROVEN");
+        break;
+    case SET_WAITING:
+        strcpy(text, "NOT CHECKED YET");
+        break;
+    case SET_CHECKING:
+        strcpy(text, "CHECKING...");
+        break;
+    case SET_BROKEN:
+        sprintf(text, "%.39s", set_reason(index));
+        break;
+    default: {
+        /* doubtful: the stages unknown, then those lost */
+        int used = 0;
+        for (int kind = 0; kind < 2; kind++) {
+            const int verdict = kind == 0 ? STAGE_UNKNOWN : STAGE_LOST;
+            int first = 1;
+            for (int st = 0; p != NULL && st < STAGE_COUNT; st++) {
+                if (p->verdict[st] != verdict || used > (int)sizeof text - 16)
+                    continue;
+                if (first)
+                    used += sprintf(text + used, "%s%s ", used > 0 ? " " : "", kind == 0 ? "UNKNOWN" : "LOST");
+                used += sprintf(text + used, "%s%d", first ? "" : ", ", st + 1);
+                first = 0;
+            }
+        }
+        if (used == 0)
+            strcpy(text, "UNKNOWN");
+        break;
+    }
+    }
+    if ((int)strlen(text) > cells) {
+        text[cells - 2] = '.';
+        text[cells - 1] = '.';
+        text[cells] = '\0';
+    }
+    strcpy(out, text);
+}
+
+/* The first row shown: the selection stays in view. */
+static int sets_top()
+{
+    const int selected = menu.selection[PAGE_SETS];
+    return selected < MENU_SET_ROWS ? 0 : selected - MENU_SET_ROWS + 1;
+}
+
+enum { SET_ROW_CELLS = (PANEL_W - 20) / TEXT_CELL_W };
+
+static void draw_sets()
+{
+    draw_ground("SETS");
+    const int top = sets_top();
+    const int selected = menu.selection[PAGE_SETS];
+    for (int i = top; i < set_count() && i < top + MENU_SET_ROWS; i++) {
+        const int y = MENU_LIST_Y + (i - top) * MENU_LIST_H;
+        if (i == selected)
+            draw_bar(y);
+        const char* name = set_name(i);
+        const int in_play = i == set_in_play();
+        say(10, y, name, in_play ? INK_GREEN : i == selected ? INK_GOLD : INK_BRIGHT);
+        char right[48], check[48];
+        const int room = SET_ROW_CELLS - (int)strlen(name) - 1;
+        if (set_check(i) == SET_BROKEN) {
+            check_words(i, right, room);
+        } else {
+            sprintf(right, "%d/%d ", set_won(i), (int)STAGE_COUNT);
+            check_words(i, check, room - (int)strlen(right));
+            strcat(right, check);
+        }
+        say_right(PANEL_W - 10, y, right,
+                  set_check(i) == SET_BROKEN ? INK_WARM : i == selected ? INK_GOLD : INK_DIM);
+    }
+    char line[64];
+    if (selected == set_in_play())
+        sprintf(line, "%s \xB7 IN PLAY", set_name(selected));
+    else if (set_choosable(selected))
+        sprintf(line, "%s \xB7 %s TO PLAY", set_name(selected),
+                settings.controls == CONTROLS_TOUCH ? "TAP" : CONTROL_LABELS[ACTION_GRAB][settings.controls]);
+    else
+        check_words(selected, line, 38);
+    say_centred(MENU_FOOT_Y, line, INK_BRIGHT);
+}
+
+static int move_sets(int button)
+{
+    int step = button == BUTTON_UP ? -1 : button == BUTTON_DOWN ? 1 : 0;
+    if (step == 0 || set_count() < 2)
+        return MENU_IGNORED;
+    menu.selection[PAGE_SETS] = wrap(menu.selection[PAGE_SETS] + step, set_count());
+    return MENU_STAY;
+}
+
+/* Plays the selected set: its current stage drawn by the stage button the
+ * menu hands the game. The set in play closes the menu. */
+static int choose_sets(SDL_Event* out)
+{
+    const int i = menu.selection[PAGE_SETS];
+    if (i == set_in_play())
+        return MENU_CLOSE;
+    if (!choose_set(i, out))
+        return MENU_IGNORED;
+    return MENU_FEED;
+}
+
+static int tap_sets(int x, int y, SDL_Event* out)
+{
+    (void)x;
+    int row = (y - MENU_LIST_Y + 3) / MENU_LIST_H;
+    if (y < MENU_LIST_Y - 3 || row >= MENU_SET_ROWS || sets_top() + row >= set_count())
+        return MENU_IGNORED;
+    menu.selection[PAGE_SETS] = sets_top() + row;
+    int result = choose_sets(out);
+    return result == MENU_IGNORED ? MENU_STAY : result;
+}
+
 /* ---- Help ---- */
 
 static const char* const RULES[] = {
@@ -352,7 +485,8 @@ enum {
     HELP_KEYS_Y = 56,
     HELP_KEYS_H = 11,
     HELP_KEYS_ROWS = 7,
-    HELP_COLUMN_W = 115
+    HELP_COLUMN_W = 115,
+    HELP_FOLDER_Y = 134
 };
 
 static void draw_help()
@@ -373,6 +507,10 @@ static void draw_help()
             say(x + text_width(label) + TEXT_CELL_W, y, ACTION_WORDS[a], INK_BRIGHT);
         slot++;
     }
+#ifndef __EMSCRIPTEN__
+    /* (a browser has no folder the player can put a set in) */
+    say_centred(HELP_FOLDER_Y, "OWN SETS: STAGES/ IN THE PLAY FOLDER", INK_DIM);
+#endif
     char line[48];
     if (device == CONTROLS_TOUCH)
         sprintf(line, "TAP TO GO BACK");
@@ -470,6 +608,7 @@ struct MenuPageDef {
 static const MenuPageDef MENU_PAGE_DEFS[MENU_PAGES] = {
     { draw_main, move_main, choose_main, tap_main },
     { draw_stages, move_stages, choose_stages, tap_stages },
+    { draw_sets, move_sets, choose_sets, tap_sets },
     { draw_help, move_help, choose_help, tap_help },
     { draw_settings, move_settings, choose_settings, tap_settings },
 };
@@ -506,6 +645,7 @@ void menu_open()
     menu.page = PAGE_MAIN;
     menu.selection[PAGE_MAIN] = 0;
     menu.selection[PAGE_STAGES] = game.current_stage < STAGE_COUNT ? (int)game.current_stage : 0;
+    menu.selection[PAGE_SETS] = set_in_play();
     menu.hud_at_open = aids.hud_on;
     pointer_set_menu(1);
     copy_panel(0);
@@ -588,4 +728,31 @@ int menu_feed(SDL_Event* out)
     make_button(out, menu.feed_due);
     menu.feed_due = -1;
     return 1;
+}
+
+/* What the Sets page shows of the players' sets' checks, to redraw it only
+ * when that changes. */
+static int checks_shown(int* out)
+{
+    int n = 0;
+    for (int i = 0; i < player_set_count && i < PLAYER_SETS_MAX; i++) {
+        out[n++] = player_sets[i].state;
+        for (int s = 0; s < STAGE_COUNT; s++)
+            out[n++] = player_sets[i].verdict[s];
+    }
+    return n;
+}
+
+void menu_idle()
+{
+    if (!menu.open || menu.page != PAGE_SETS || !player_sets_pending())
+        return;
+    static int before[PLAYER_SETS_MAX * (STAGE_COUNT + 1)];
+    static int after[PLAYER_SETS_MAX * (STAGE_COUNT + 1)];
+    const int n = checks_shown(before);
+    check_player_sets_slice();
+    if (checks_shown(after) != n || memcmp(before, after, sizeof(int) * (size_t)n) != 0)
+        show_page();
+    if (player_sets_pending())
+        wake_by(SDL_GetTicks());
 }

@@ -6,6 +6,10 @@
  *   STAGES    a grid of the 60 stages, 10 to a row: reached, won (a record
  *             exists) or won at par; choosing a reached one goes there as
  *             the stage buttons would
+ *   SETS      the stage sets (sets.h), each with its progress and its
+ *             check; choosing one plays it at once. While this page waits
+ *             and players' sets remain to be checked, they are checked a
+ *             slice at a time between the player's events
  *   RESTART   the confirmed restart (both presses), undoable as ever
  *   HELP      the rules and the controls of the device (controls = ...)
  *   SETTINGS  each switch of twinfall.ini, changed in place, written at once
@@ -36,6 +40,7 @@
 enum MenuPage {
     PAGE_MAIN = 0,
     PAGE_STAGES,
+    PAGE_SETS,
     PAGE_HELP,
     PAGE_SETTINGS,
     MENU_PAGES
@@ -48,7 +53,7 @@ enum {
     /* The first page's entries: one row each. */
     MENU_ENTRY_Y = 24,
     MENU_ENTRY_H = 16,
-    MENU_ENTRY_COUNT = 6,
+    MENU_ENTRY_COUNT = 7,
     /* The stage grid. */
     MENU_GRID_X = 5,
     MENU_GRID_Y = 20,
@@ -57,7 +62,9 @@ enum {
     MENU_GRID_COLS = 10,
     /* The settings' rows. */
     MENU_LIST_Y = 20,
-    MENU_LIST_H = 11
+    MENU_LIST_H = 11,
+    /* The sets' rows shown at once (the list scrolls). */
+    MENU_SET_ROWS = 11
 };
 
 /* menu = on, and the font to draw it with is there. */
@@ -75,6 +82,12 @@ int menu_take(const SDL_Event* event, SDL_Event* out);
 /* A button the menu still has to hand the game (the restart's second
  * press): 1 and `out`, else 0. */
 int menu_feed(SDL_Event* out);
+
+/* Nothing for the menu now and the game is about to pause: on the Sets
+ * page, one slice of the players' sets' check (the page redrawn when what
+ * it shows changed), and the pause asked to end at once while checks
+ * remain. */
+void menu_idle();
 
 /* The page shown and its selection (for tests). */
 int menu_page();

@@ -7,6 +7,7 @@
 #include "../game/twinfall.h"
 
 Settings settings;
+char settings_set[SETTING_SET_MAX];
 
 /* Lines of the file being read that have something to say: those of the
  * first SETTINGS_MESSAGES_MAX go to stderr, the rest are only counted.
@@ -95,6 +96,18 @@ static int read_setting(const char* text, long from, long to, int number, Settin
     }
     int key_len = (int)(line.key_to - line.key_from);
     int value_len = (int)(line.value_to - line.value_from);
+    if (is_word(text, line.key_from, line.key_to, "set")) {
+        /* a set's name or file: any word that fits */
+        if (value_len > 0 && value_len < SETTING_SET_MAX) {
+            memcpy(settings_set, text + line.value_from, (size_t)value_len);
+            settings_set[value_len] = '\0';
+            return 1;
+        }
+        if (may_say(number))
+            fprintf(stderr, "twinfall: %s:%d: set is a stage set's name, not \"%.*s\"; ignored\n", SETTINGS_FILE,
+                    number, value_len, text + line.value_from);
+        return 0;
+    }
     for (int i = 0; i < SETTING_KEY_COUNT; i++) {
         const SettingKey* k = &SETTING_KEYS[i];
         if (!is_word(text, line.key_from, line.key_to, k->key))
@@ -169,6 +182,7 @@ void load_settings()
 {
     static char text[SETTINGS_FILE_MAX];
     memset(&settings, 0, sizeof settings);
+    settings_set[0] = '\0';
     long size = read_data_file(SETTINGS_FILE, text, sizeof text);
     if (size == READ_TOO_LONG) {
         size = sizeof text;
@@ -232,33 +246,47 @@ long rewrite_setting(const char* text, long size, const char* key, const char* v
     return used;
 }
 
-int save_setting(int index)
+/* Writes "key = value" into SETTINGS_FILE in place (rewrite_setting). */
+static int write_setting(const char* key, const char* value)
 {
     static char text[SETTINGS_FILE_MAX];
     static char rewritten[SETTINGS_REWRITE_MAX];
-    const SettingKey* k = &SETTING_KEYS[index];
-    int value = settings.*k->field;
-    if (value < 0 || value >= k->words)
-        return 0;
     long size = read_data_file(SETTINGS_FILE, text, sizeof text);
     if (size == READ_TOO_LONG) {
         fprintf(stderr, "twinfall: %s is longer than %d bytes; %s = %s is not written\n", SETTINGS_FILE,
-                (int)SETTINGS_FILE_MAX, k->key, k->word[value]);
+                (int)SETTINGS_FILE_MAX, key, value);
         return 0;
     }
     if (size == READ_NOT_A_FILE) {
         /* (a file that cannot be read is never written over) */
         fprintf(stderr, "twinfall: cannot write %s (it cannot be read: not a regular file, or unreadable); %s = %s holds until the game ends\n",
-                SETTINGS_FILE, k->key, k->word[value]);
+                SETTINGS_FILE, key, value);
         return 0;
     }
     if (size < 0)
         size = 0; /* none yet: a file with the one line */
-    long n = rewrite_setting(text, size, k->key, k->word[value], rewritten, sizeof rewritten);
+    long n = rewrite_setting(text, size, key, value, rewritten, sizeof rewritten);
     FileReplacement r;
     if (n >= 0 && replace_data_file(SETTINGS_FILE, rewritten, n, &r))
         return 1;
     fprintf(stderr, "twinfall: cannot write %s (%s); %s = %s holds until the game ends\n", SETTINGS_FILE,
-            n < 0 ? "too long" : replacement_error(&r), k->key, k->word[value]);
+            n < 0 ? "too long" : replacement_error(&r), key, value);
     return 0;
+}
+
+int save_setting(int index)
+{
+    const SettingKey* k = &SETTING_KEYS[index];
+    int value = settings.*k->field;
+    if (value < 0 || value >= k->words)
+        return 0;
+    return write_setting(k->key, k->word[value]);
+}
+
+int save_set_setting(const char* key)
+{
+    if (strlen(key) >= SETTING_SET_MAX)
+        return 0;
+    strcpy(settings_set, key);
+    return write_setting("set", key);
 }

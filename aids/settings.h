@@ -25,6 +25,9 @@
  *                          (default keyboard)
  *   key_help = on | off    the next start shows the key help once in the
  *                          display, and then sets this off (default off)
+ *   set = classic | expert | stages/NAME.ini
+ *                          the stage set played (sets.h; menu = on only;
+ *                          default classic), chosen on the menu's Sets page
  *
  * A missing file leaves every default. An unknown key, a bad value or a
  * line without "=" gets one line on stderr and is ignored. A byte-order
@@ -48,6 +51,8 @@ enum {
 
 enum { HOLD_DROP = 0, HOLD_KEEP = 1 };
 
+enum { SETTING_SET_MAX = 64 };
+
 struct Settings {
     int hud;
     int stuck;
@@ -63,6 +68,11 @@ struct Settings {
 };
 
 extern Settings settings;
+
+/* The stage set the file names (set = ..., sets.h): "" (none: classic),
+ * "classic", "expert" or "stages/NAME.ini". Kept apart from Settings, whose
+ * fields are the switches. */
+extern char settings_set[SETTING_SET_MAX];
 
 /* One key of the file: its name, the words its value may be (the value is
  * the word's index), and the field it sets. */
@@ -96,5 +106,8 @@ long rewrite_setting(const char* text, long size, const char* key, const char* v
  * SETTINGS_FILE (see rewrite_setting): 1 when the file now says so, 0
  * (with a line on stderr) when it was left as it was. */
 int save_setting(int index);
+
+/* Writes "set = `key`" into SETTINGS_FILE the same way. */
+int save_set_setting(const char* key);
 
 #endif

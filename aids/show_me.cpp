@@ -126,10 +126,15 @@ int parse_solutions(const char* text, long size, ShowMe* into)
 
 void load_solutions()
 {
+    load_solutions_from(SOLUTIONS_FILE);
+}
+
+void load_solutions_from(const char* path)
+{
     /* The file is small: whole into a fixed buffer, or not at all. */
     static char text[SOLUTION_MAX * STAGE_COUNT + 4096];
     show_me.loaded = 0;
-    long size = read_data_file(SOLUTIONS_FILE, text, sizeof text);
+    long size = read_data_file(path, text, sizeof text);
     if (size >= 0)
         parse_solutions(text, size, &show_me);
 }

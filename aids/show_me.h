@@ -99,8 +99,10 @@ extern ShowMe show_me;
 /* FNV-1a over the 80 cell codes, one byte each. */
 uint32_t stage_checksum(const CellCode* cells);
 
-/* Reads SOLUTIONS_FILE; a file that cannot be read leaves show me off. */
+/* Reads SOLUTIONS_FILE (or, for another stage set, its own solutions
+ * file); a file that cannot be read leaves no par. */
 void load_solutions();
+void load_solutions_from(const char* path);
 
 /* Parses a solutions file's text; returns 1 and fills `into` when it reads
  * completely, else 0. */

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     game.cursor_src.w = TILE_SIZE;
     game.cursor_src.h = TILE_SIZE;
     load_images();
-    load_stages();
+    load_stages(STAGE_FILE);
     if (!hud_load()) {
         std::fprintf(stderr, "hud_bench: data/hud.bmp cannot be loaded\n");
         return 1;

@@ -255,7 +255,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_Init(SDL_INIT_VIDEO);
     SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, 0);
-    load_stages();
+    load_stages(STAGE_FILE);
     settings = Settings();
     aids.hud_on = 0;
 

@@ -53,7 +53,7 @@ SDL_Surface* start_game()
     remove_stale_replacements(SAVE_FILE);
     read_save();
     load_images();
-    load_stages();
+    load_stages(STAGE_FILE);
     start_aids();
     load_board();
     draw_board(screen, CURSOR_START_X, CURSOR_START_Y);

@@ -23,4 +23,9 @@ void start_aids();
  * nothing unless the settings turn the display on. */
 void frame_extras(SDL_Surface* screen);
 
+/* The file a newly reached stage is recorded in (save_file.cpp):
+ * SAVE_FILE while the game's own stages are played, or null when the aids
+ * keep the progress of the stages in play themselves. */
+const char* progress_file();
+
 #endif

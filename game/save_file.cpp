@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "twinfall.h"
+#include "outside.h"
 
 /* Byte 2 becomes the animation step. 0 and 3 give 1; any other value that
  * does not divide 32 gives the largest of 1, 2, 4, 8, 16, 32 below it, so
@@ -58,7 +59,9 @@ void read_save()
     fclose(fp);
 }
 
-/* Record a stage above the highest reached: byte 0 changes, nothing else.
+/* Record a stage above the highest reached: byte 0 changes, nothing else
+ * (in the file progress_file() names: the save, unless the aids keep the
+ * progress of other stages than the game's own).
  * A save that cannot be opened ends the game; a new file that cannot be
  * written goes unnoticed, as a failed write always did: the old file stays
  * whole and the game plays on with the stage counted as reached. */
@@ -66,11 +69,16 @@ void save_progress()
 {
     if (game.current_stage <= game.highest_stage)
         return;
+    const char* path = progress_file();
+    if (path == NULL) {
+        game.highest_stage = game.current_stage;
+        return;
+    }
     DataReader old;
-    if (open_data_reader(&old, SAVE_FILE) != 0)
+    if (open_data_reader(&old, path) != 0)
         fail_data_file();
     FileReplacement r;
-    if (begin_replacement(&r, SAVE_FILE)) {
+    if (begin_replacement(&r, path)) {
         char chunk[512];
         long got = read_data_chunk(&old, chunk, sizeof chunk);
         if (got >= 0) {

@@ -1,4 +1,5 @@
-/* The stage file: 60 layouts scanned byte by byte from "stage/classic.ini".
+/* The stage file: 60 layouts scanned byte by byte, from "stage/classic.ini"
+ * at start.
  *
  * Layout: a header up to ";", then per stage a lead-in up to "=", a cell
  * field that fills 80 cells, a gap ("=", "t", "="), and a text up to ";" (next
@@ -111,9 +112,9 @@ int scan_stages(FILE* fp, CellCode stages[][BOARD_CELLS])
     return 1;
 }
 
-void load_stages()
+void load_stages(const char* path)
 {
-    FILE* fp = open_data_file(STAGE_FILE, "r");
+    FILE* fp = open_data_file(path, "r");
     if (fp == NULL)
         fail_data_file();
     int loaded = scan_stages(fp, game.stages);

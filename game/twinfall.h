@@ -246,11 +246,15 @@ int replace_data_file(const char* path, const char* data, long size, FileReplace
 
 /* stage_file.cpp: scan_stages fills `stages` (the game's own call passes
  * game.stages) from an open file and returns 1 when loading finished (60
- * records, or a "|" in a text), 0 when the file ran out first. */
+ * records, or a "|" in a text), 0 when the file ran out first. load_stages
+ * loads the stage file `path` into game.stages (the game passes
+ * STAGE_FILE); a file that cannot be read or ends early ends the game. */
 int scan_stages(FILE* fp, CellCode stages[][BOARD_CELLS]);
-void load_stages();
+void load_stages(const char* path);
 
-/* save_file.cpp */
+/* save_file.cpp: save_progress writes the highest stage reached into the
+ * file progress_file() names (outside.h), and into none when it names
+ * none. */
 int32_t anim_step_from_byte(uint8_t value);
 void read_save();
 void save_progress();

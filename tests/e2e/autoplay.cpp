@@ -22,7 +22,7 @@ std::vector<Cells> stage_layouts(const fs::path& stage_file)
     fs::path old = fs::current_path();
     fs::current_path(stage_file.parent_path().parent_path());
     game = initial_game_state();
-    load_stages();
+    load_stages(STAGE_FILE);
     fs::current_path(old);
     std::vector<Cells> layouts(STAGE_COUNT);
     for (int s = 0; s < STAGE_COUNT; s++)

@@ -83,10 +83,10 @@ TEST(Menu, OpensAndClosesWithoutTouchingAPixelOutsideThePanel)
                                "rest 1500\n" +
                                presses("DOWN", 1) + "frame main-down.bmp\n" + presses("GRAB", 1) +
                                "frame stages.bmp\n" + presses("RIGHT", 1) + "frame stages-right.bmp\n" +
-                               presses("RELEASE", 1) + "frame back.bmp\n" + presses("DOWN", 2) +
+                               presses("RELEASE", 1) + "frame back.bmp\n" + presses("DOWN", 3) +
                                presses("GRAB", 1) + "frame help.bmp\n" + presses("GRAB", 1) + presses("DOWN", 1) +
                                "key RETURN\nframe settings.bmp\n" + tap_entry(0) + "frame display-tapped.bmp\n" +
-                               "click 5 5\nframe tapped-back.bmp\n" + tap_entry(3) + "frame help-tapped.bmp\n" +
+                               "click 5 5\nframe tapped-back.bmp\n" + tap_entry(4) + "frame help-tapped.bmp\n" +
                                "click 160 120\n" + tap_entry(0) + "frame after.bmp\nquit\n";
     const RunResult run = play.run(script);
     expect_ended_through_hook(run);
@@ -219,7 +219,7 @@ TEST(Menu, RestartAndQuitAreTheButtonsOwn)
     const std::string push = presses("DOWN", 1) + presses("GRAB", 1) + presses("LEFT", 1) + "settle\n";
     const std::string tail = "settle\nframe restarted.bmp\npress 9\nrelease 9\nwait 2\nframe undone.bmp\nquit\n";
     PlayFolder a = menu_folder("menu-restart", 0);
-    const RunResult menu = a.run(push + "frame pushed.bmp\n" + presses("PANEL", 1) + presses("DOWN", 2) +
+    const RunResult menu = a.run(push + "frame pushed.bmp\n" + presses("PANEL", 1) + presses("DOWN", 3) +
                                  presses("GRAB", 1) + tail);
     PlayFolder b = menu_folder("button-restart", 0);
     const RunResult buttons = b.run(push + "frame pushed.bmp\n" + presses("RESTART", 2) + tail);
@@ -243,7 +243,7 @@ TEST(Menu, RestartAndQuitAreTheButtonsOwn)
 TEST(Menu, SettingsAreWrittenKeepingThePlayersLines)
 {
     PlayFolder play = menu_folder("menu-settings", 0, "# my settings\nmenu = on   # the menu\nspeed = 3\n\nhud = off\n");
-    const RunResult run = play.run("frame before.bmp\n" + presses("PANEL", 1) + presses("DOWN", 4) +
+    const RunResult run = play.run("frame before.bmp\n" + presses("PANEL", 1) + presses("DOWN", 5) +
                                    presses("GRAB", 1) + presses("GRAB", 1) + presses("DOWN", 1) +
                                    presses("RIGHT", 1) + presses("DOWN", 8) + presses("LEFT", 1) +
                                    presses("LEFT", 1) + presses("PANEL", 1) + "frame after.bmp\nquit\n");
@@ -329,11 +329,20 @@ TEST(Menu, PicturesOfTheGuide)
         records += std::string(checksum) + " " + std::to_string(par + (stage == 2 ? 2 : stage == 4 ? 1 : 0)) + "\n";
     }
     write_file(pages.dir / "records.txt", records);
+    // The sets: expert with 11 stages won, a player's own set (60 stages
+    // won by one push each, checked while the page waits) and a broken
+    // one.
+    for (const char* file : {"stage/expert.ini", "stage/expert.sol"})
+        fs::copy_file(source_root() / file, pages.dir / file);
+    write_file(pages.dir / "progress/expert.txt", "11\n");
+    write_file(pages.dir / "stages/weekend.ini", stage_file(std::vector<Cells>(STAGE_COUNT, WIN_STAGE)));
+    write_file(pages.dir / "stages/draft.ini", stage_file(test_stages()));
     const RunResult menu = pages.run(presses("PANEL", 1) + "frame menu-main.bmp\n" + presses("DOWN", 1) +
                                      presses("GRAB", 1) + "frame menu-stages.bmp\n" + presses("RELEASE", 1) +
-                                     presses("DOWN", 2) + presses("GRAB", 1) + "frame menu-help.bmp\n" +
+                                     presses("DOWN", 3) + presses("GRAB", 1) + "frame menu-help.bmp\n" +
                                      presses("RELEASE", 1) + presses("DOWN", 1) + presses("GRAB", 1) +
-                                     "frame menu-settings.bmp\nquit\n");
+                                     "frame menu-settings.bmp\n" + presses("RELEASE", 1) + presses("UP", 3) +
+                                     presses("GRAB", 1) + presses("DOWN", 2) + "rest 1000\nframe menu-sets.bmp\nquit\n");
     expect_ended_through_hook(menu);
     // A new player: the key help, the first win, a restart asked.
     PlayFolder fresh("pictures-words", save_at(0));
@@ -343,7 +352,7 @@ TEST(Menu, PicturesOfTheGuide)
                                       presses("GRAB", 1) + presses("RIGHT", 1) + "settle\nframe win-word.bmp\n" +
                                       presses("RESTART", 1) + "wait 2\nframe restart-question.bmp\nquit\n");
     expect_ended_through_hook(words);
-    const char* const pictures[] = {"menu-main", "menu-stages", "menu-help", "menu-settings", "key-help",
+    const char* const pictures[] = {"menu-main", "menu-stages", "menu-sets", "menu-help", "menu-settings", "key-help",
                                     "win-word", "restart-question"};
     const bool write = std::getenv("TWINFALL_WRITE_DOCS") != nullptr;
     for (const char* name : pictures) {

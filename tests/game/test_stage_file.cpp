@@ -95,7 +95,7 @@ protected:
         std::memset(game.stages, 0, sizeof game.stages);
         GameState before;
         std::memcpy(&before, &game, sizeof game);
-        load_stages();
+        load_stages(STAGE_FILE);
         std::memcpy(before.stages, game.stages, sizeof game.stages);
         EXPECT_EQ(std::memcmp(&before, &game, sizeof game), 0) << "load_stages changed more than the stage table";
         EXPECT_TRUE(fake::rec.delays.empty());
@@ -249,7 +249,7 @@ TEST_F(StageFile, EndsTheGameWhenTheFileEndsEarly)
             {
                 exitprobe::watch_exit();
                 exitprobe::remove_at_exit(wd.dir);
-                load_stages();
+                load_stages(STAGE_FILE);
             },
             testing::ExitedWithCode(1), exitprobe::capture(&r));
         EXPECT_TRUE(r.found) << r.err;
@@ -275,7 +275,7 @@ TEST_F(StageFile, MissingFileOrNoRegularFileEndsTheGameAfterThePause)
             {
                 exitprobe::watch_exit(5);
                 exitprobe::remove_at_exit(wd.dir);
-                load_stages();
+                load_stages(STAGE_FILE);
             },
             testing::ExitedWithCode(1), exitprobe::capture(&r));
         EXPECT_TRUE(r.found) << r.err;

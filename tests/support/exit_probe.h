@@ -10,7 +10,7 @@
 // `report`, which the test then checks with ordinary assertions:
 //
 //     exitprobe::Report r;
-//     EXPECT_EXIT({ exitprobe::watch_exit(); load_stages(); },
+//     EXPECT_EXIT({ exitprobe::watch_exit(); load_stages(STAGE_FILE); },
 //                 testing::ExitedWithCode(1), exitprobe::capture(&r));
 //     EXPECT_EQ(r.delays, std::vector<Uint32>{3000});
 //

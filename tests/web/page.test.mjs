@@ -270,9 +270,10 @@ test('a setting changed in the menu is kept across a reload', async () => {
   const off = desktopFrames('frame first.bmp\nquit\n', { keyHelpShown: true });
   const page = await visit();
   await settled(page);
-  // Tab, down to SETTINGS (the fifth entry), Space: DISPLAY is the first
+  // Tab, down to SETTINGS (the sixth entry), Space: DISPLAY is the first
   // setting; Space switches it off; Tab closes.
-  await pressKeys(page, ['Tab', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space', 'Space', 'Tab']);
+  await pressKeys(page, ['Tab', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space', 'Space',
+                         'Tab']);
   await until(page, () => window.twinfallStored.includes('/save/twinfall.ini'), 5000);
   await page.reload();
   await settled(page);
