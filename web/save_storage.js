@@ -1,7 +1,8 @@
 // The player's progress and records in the browser (passed to the link with
 // --pre-js).
 //
-// The game reads and writes data/save.sav, records.txt and twinfall.ini
+// The game reads and writes data/save.sav, records.txt, twinfall.ini and
+// the expert set's progress/expert.txt
 // relative to its working folder, /play, where the data package puts the
 // images, the stages, data/save.sav.default and twinfall.ini. What is kept
 // between visits lives in /save, a folder kept in the browser's IndexedDB
@@ -21,7 +22,8 @@
 var TWINFALL_PLAY_DIR = '/play';
 var TWINFALL_SAVE_DIR = '/save';
 // Each kept file: its name in /play, its name in /save.
-var TWINFALL_KEPT = [['data/save.sav', 'save.sav'], ['records.txt', 'records.txt'], ['twinfall.ini', 'twinfall.ini']];
+var TWINFALL_KEPT = [['data/save.sav', 'save.sav'], ['records.txt', 'records.txt'], ['twinfall.ini', 'twinfall.ini'],
+                     ['progress/expert.txt', 'progress-expert.txt']];
 
 // The kept settings with the page's settings they do not mention added.
 function twinfallSettings(kept, page) {
@@ -56,6 +58,8 @@ Module['preRun'].push(function() {
     });
     kept.forEach(function(file) {
       if (!FS.analyzePath(file.save).exists) return;
+      var folder = file.play.slice(0, file.play.lastIndexOf('/'));
+      if (!FS.analyzePath(folder).exists) FS.mkdirTree(folder);
       if (file.save === TWINFALL_SAVE_DIR + '/twinfall.ini' && FS.analyzePath(file.play).exists)
         FS.writeFile(file.play, twinfallSettings(FS.readFile(file.save, { encoding: 'utf8' }),
                                                  FS.readFile(file.play, { encoding: 'utf8' })));

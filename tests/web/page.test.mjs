@@ -285,6 +285,41 @@ test('a setting changed in the menu is kept across a reload', async () => {
   await page.browserContext().close();
 });
 
+// A set chosen on the menu's Sets page plays at once, as on the desktop;
+// its progress and the choice are the visitor's: the next visit plays the
+// expert set at the stage it reached.
+test('the expert set chosen in the menu plays at once, and a reload plays it where it was', async () => {
+  // Tab, down to SETS (the third entry), Space; down from CLASSIC to
+  // EXPERT, Space.
+  const choose = ['PANEL', 'DOWN', 'DOWN', 'GRAB', 'DOWN', 'GRAB'];
+  const desktop = desktopFrames(buttonScript(choose) + 'frame expert.bmp\npress 8\nrelease 8\nwait 400\n' +
+                                'frame won.bmp\nquit\n');
+  const classic = desktopFrames('frame first.bmp\nquit\n');
+  assert.notEqual(differences(canvasPixelsOf(classic['first.bmp']), desktop['expert.bmp'], (x, y) => !inHud(x, y)),
+                  '', 'another board');
+  const page = await visit();
+  await settled(page);
+  const status = () => page.evaluate(() => document.getElementById('status').textContent);
+  await pressKeys(page, ['Tab', 'ArrowDown', 'ArrowDown', 'Space', 'ArrowDown', 'Space']);
+  assert.equal(differences(await canvasPixels(page), desktop['expert.bmp']), '', 'the expert set\'s first stage');
+  assert.equal(await status(), 'Twinfall \u2014 EXPERT 1/60');
+  await until(page, () => window.twinfallStored.includes('/save/twinfall.ini'), 5000);
+  // H plays the stage's solution to the win: expert's stage 2 is reached.
+  await page.keyboard.press('KeyH');
+  await until(page, () => document.getElementById('status').textContent.endsWith('EXPERT 2/60'));
+  await until(page, () => window.twinfallStored.includes('/save/progress-expert.txt'), 5000);
+  await settled(page);
+  assert.equal(differences(await canvasPixels(page), desktop['won.bmp']), '', 'expert\'s stage 2 after the shown win');
+  await page.reload();
+  await settled(page);
+  assert.equal(await status(), 'Twinfall \u2014 EXPERT 2/60');
+  // (the desktop started with the same choice and progress)
+  const again = desktopFrames('frame again.bmp\nquit\n', { keyHelpShown: true, settingsAdded: 'set = expert\n',
+                                                             files: { 'progress/expert.txt': '1\n' } });
+  assert.equal(differences(await canvasPixels(page), again['again.bmp']), '', 'expert\'s stage 2 again');
+  await page.browserContext().close();
+});
+
 test('Escape ends the game with a message, and Enter starts it again', async () => {
   const page = await visit();
   await settled(page);

@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 
 import { sleep, until } from './browser.mjs';
 
@@ -51,7 +51,7 @@ export function rgbOf(file) {
 // `keyHelpShown: true` plays as a visitor who has seen the key help (the
 // page keeps the settings the game rewrote, key_help = off among them).
 export function desktopFrames(script, { save = readFileSync(join(SOURCE, 'data/save.sav.default')), hud = true,
-                                        keyHelpShown = false } = {}) {
+                                        keyHelpShown = false, settingsAdded = '', files = {} } = {}) {
   const dir = tempDir('desktop');
   const scriptFile = join(dir, 'script.txt');
   writeFileSync(scriptFile, script);
@@ -60,10 +60,15 @@ export function desktopFrames(script, { save = readFileSync(join(SOURCE, 'data/s
   mkdirSync(join(play, 'stage'));
   for (const f of ['title.bmp', 'block1.bmp', 'stagetxt.bmp', 'cursor1.bmp', 'cursor2.bmp', 'hud.bmp', 'font.bmp'])
     symlinkSync(join(SOURCE, 'data', f), join(play, 'data', f));
-  for (const f of ['classic.ini', 'classic.sol']) symlinkSync(join(SOURCE, 'stage', f), join(play, 'stage', f));
+  for (const f of ['classic.ini', 'classic.sol', 'expert.ini', 'expert.sol']) symlinkSync(join(SOURCE, 'stage', f), join(play, 'stage', f));
   if (hud) {
     const settings = readFileSync(join(SOURCE, 'web/twinfall.ini'), 'utf8');
-    writeFileSync(join(play, 'twinfall.ini'), keyHelpShown ? settings.replace('key_help = on', 'key_help = off') : settings);
+    writeFileSync(join(play, 'twinfall.ini'),
+                  (keyHelpShown ? settings.replace('key_help = on', 'key_help = off') : settings) + settingsAdded);
+  }
+  for (const [name, bytes] of Object.entries(files)) {
+    mkdirSync(dirname(join(play, name)), { recursive: true });
+    writeFileSync(join(play, name), bytes);
   }
   writeFileSync(join(play, 'data', 'save.sav'), Buffer.from(save));
   const run = spawnSync(E2E_RUN, ['--dir', play, scriptFile], { encoding: 'utf8' });
