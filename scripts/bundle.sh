@@ -5,7 +5,8 @@
 # C and C++ run-times), data/ (images, default save), stage/ (the stages and
 # the solutions show me plays), a 64x64 icon and a README for players.
 #   scripts/bundle.sh armel|armhf|arm64 [--test]
-# The build is scripts/cross.sh's (build-ARCH/). The zip is reproducible:
+# The build is scripts/cross.sh's (build-ARCH/): the game, and for --test
+# the bundle's test program. The zip is reproducible:
 # sorted entries, no extra attributes, every file dated at the last commit.
 # --test then runs the bundle's test (ctest label bundle): the zip unpacked,
 # checked and played through its own launcher under qemu.
@@ -20,7 +21,11 @@ test=false
 [[ "${2:-}" == "--test" ]] && test=true
 
 scripts/install-packages.sh zip unzip
-scripts/cross.sh "$arch"
+if $test; then
+  scripts/cross.sh "$arch" --target twinfall test_e2e_bundle
+else
+  scripts/cross.sh "$arch" --game
+fi
 build="build-$arch"
 strip="$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")"
 

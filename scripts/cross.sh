@@ -5,6 +5,10 @@
 #   scripts/cross.sh armel|armhf|arm64 [--test [CTEST-ARGS...]]
 #   scripts/cross.sh armel|armhf|arm64 --game    (the game program alone)
 #   scripts/cross.sh armel|armhf|arm64 --target NAME...    (those targets alone)
+#   scripts/cross.sh armel|armhf|arm64 --unit [CTEST-ARGS...]
+#                       the game and the programs of the labels unit and
+#                       stages alone, and their tests (ctest -L 'unit|stages'
+#                       and CTEST-ARGS): what CI runs under qemu
 # Installs what is missing (the cross compiler, qemu-user, CMake), makes the
 # sysroot build-ARCH/sysroot from downloaded packages (scripts/sysroot.sh)
 # and configures with cmake/debian-cross.cmake. --test runs every test but
@@ -18,12 +22,18 @@ case "$arch" in
   armel) compiler=g++-arm-linux-gnueabi ;;
   armhf) compiler=g++-arm-linux-gnueabihf ;;
   arm64) compiler=g++-aarch64-linux-gnu ;;
-  *) echo "usage: scripts/cross.sh armel|armhf|arm64 [--game | --target NAME... | --test [CTEST-ARGS...]]" >&2; exit 2 ;;
+  *) echo "usage: scripts/cross.sh armel|armhf|arm64 [--game | --target NAME... | --test [CTEST-ARGS...] | --unit [CTEST-ARGS...]]" >&2; exit 2 ;;
 esac
 shift
 test=false
 targets=()
-if [[ "${1:-}" == "--test" ]]; then
+unit=false
+if [[ "${1:-}" == "--unit" ]]; then
+  test=true
+  unit=true
+  targets=(--target twinfall unit_tests stage_tests)
+  shift
+elif [[ "${1:-}" == "--test" ]]; then
   test=true
   shift
 elif [[ "${1:-}" == "--game" ]]; then
@@ -46,6 +56,10 @@ cmake --build "$build" -j2 "${targets[@]}"
 
 if $test; then
   args=("$@")
-  ((${#args[@]})) || args=(-LE 'full|bundle|port')
+  if $unit; then
+    args=(-L 'unit|stages' "${args[@]}")
+  elif ((${#args[@]} == 0)); then
+    args=(-LE 'full|bundle|port')
+  fi
   ctest --test-dir "$build" --output-on-failure -j2 "${args[@]}"
 fi
