@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "doc_promises.h"
 #include "fixtures.h"
 #include "hud_layout.h"
 #include "menu.h"
@@ -255,6 +256,32 @@ TEST(Sets, APlayersSetIsListedCheckedAndPlayable)
     const std::vector<std::string> shown = titles(next);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "Twinfall \xE2\x80\x94 EASY 2/60");
+}
+
+// While the Sets page waits, the players' sets are checked a stage at a
+// time; once every verdict is in, the page waits as the game does at rest:
+// no flip, no frame delay, no more than the processor time the promise of
+// docs/performance.md allows the game at rest.
+TEST(Sets, TheSetsPageRestsOnceEverySetIsChecked)
+{
+    PlayFolder play = sets_folder("sets-rest", "menu = on\n");
+    write_file(play.dir / "stages/easy.ini", stage_file(std::vector<Cells>(STAGE_COUNT_E2E, WIN_STAGE)));
+    const std::string open = presses("PANEL", 1) + presses("DOWN", PAGE_SETS) + presses("GRAB", 1);
+    const RunResult run = play.run(open + "rest 3000\nframe checked.bmp\nrest 1500\nquit\n");
+    expect_ended_through_hook(run);
+    EXPECT_NE(read_file(play.dir / "stages/.verdicts"), "") << "the checks are done";
+
+    const LogLine* checked = run.find("frame checked.bmp");
+    const LogLine* rest = run.find("rest 1500");
+    ASSERT_NE(checked, nullptr);
+    ASSERT_NE(rest, nullptr) << run.summary();
+    EXPECT_EQ(rest->flip, checked->flip) << "the screen was flipped at rest";
+    EXPECT_EQ(rest->clock, checked->clock) << "a frame delay at rest";
+    const double percent = docs::promised_at_most(read_file(source_root() / "docs/performance.md"),
+                                                  "the game's share of a core at rest", "%");
+    ASSERT_GT(percent, 0);
+    long cpu_ms = std::stol(rest->words.back().substr(std::string("cpu_ms=").size()));
+    EXPECT_LE(cpu_ms, 1500 * percent / 100) << "processor time used on the Sets page at rest";
 }
 
 }  // namespace
