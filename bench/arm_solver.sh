@@ -25,29 +25,14 @@
 # compilers, the sysroots and the builds, some minutes each.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-which="${1:-both}"
-[[ $# -gt 0 ]] && shift
-[[ "${1:-}" == -- ]] && shift
-case "$which" in
-  arm64 | armhf) arches=("$which") ;;
-  both) arches=(arm64 armhf) ;;
-  *) echo "usage: bench/arm_solver.sh [arm64|armhf|both] [-- OPTIONS]" >&2; exit 2 ;;
-esac
 cd "$root"
+source bench/arm_prepare.sh
 build="$root/build-bench"
 out="$build/arm-solver"
-mkdir -p "$out"
-
-# The cross builds first: they install qemu-user, whose version the plugin
-# header must match.
-for arch in "${arches[@]}"; do
-  scripts/cross.sh "$arch" --target solver_positions >"$out/cross-$arch.log" 2>&1 ||
-    { cat "$out/cross-$arch.log" >&2; exit 1; }
-done
-scripts/install-packages.sh cmake make gcc xz-utils >/dev/null
-
-# The counting plugin, built against the installed qemu-user's header.
-bench/insn_plugin.sh "$out/insn_marks.so"
+# (the cross builds first: they install qemu-user, whose version the
+# plugin's header must match)
+arm_prepare arm_solver solver_positions "$out" "$@"
+set -- "${arm_args[@]}"
 
 # The positions, chosen and solved natively.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -99,10 +84,7 @@ summary() {
 echo "positions: $(wc -l <"$out/positions.txt") ($(cut -d' ' -f1 "$out/positions.txt" | sort | uniq -c | awk '{printf "%s%s %s", sep, $2, $1; sep = ", "}'); hardest = the random ones slowest on this machine)"
 count x86-64 qemu-x86_64 -- "$build/bench/solver_positions"
 for arch in "${arches[@]}"; do
-  case "$arch" in
-    arm64) qemu="qemu-aarch64" ;;
-    armhf) qemu="qemu-arm" ;;
-  esac
+  qemu=$(arm_qemu "$arch")
   count "$arch" "$qemu" -L "$root/build-$arch/sysroot" -- "$root/build-$arch/bench/solver_positions"
 done
 # The counting checked against valgrind's on x86-64: callgrind's count of

@@ -15,28 +15,14 @@
 # Time: a few minutes per architecture once built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-which="${1:-both}"
-[[ $# -gt 0 ]] && shift
-[[ "${1:-}" == -- ]] && shift
-case "$which" in
-  arm64 | armhf) arches=("$which") ;;
-  both) arches=(arm64 armhf) ;;
-  *) echo "usage: bench/arm_think.sh [arm64|armhf|both] [-- OPTIONS]" >&2; exit 2 ;;
-esac
 cd "$root"
+source bench/arm_prepare.sh
 out="$root/build-bench/arm-think"
-mkdir -p "$out"
-for arch in "${arches[@]}"; do
-  scripts/cross.sh "$arch" --target think_bench >"$out/cross-$arch.log" 2>&1 ||
-    { cat "$out/cross-$arch.log" >&2; exit 1; }
-done
-bench/insn_plugin.sh "$out/insn_marks.so"
+arm_prepare arm_think think_bench "$out" "$@"
+set -- "${arm_args[@]}"
 
 for arch in "${arches[@]}"; do
-  case "$arch" in
-    arm64) qemu="qemu-aarch64" ;;
-    armhf) qemu="qemu-arm" ;;
-  esac
+  qemu=$(arm_qemu "$arch")
   start=$SECONDS
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$qemu" -L "$root/build-$arch/sysroot" \
     -plugin "$out/insn_marks.so,out=$out/$arch.counts" \

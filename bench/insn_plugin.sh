@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds bench/insn_marks.c, the qemu TCG plugin that counts the guest
 # instructions between a program's marks, into the file named (for
-# bench/arm_solver.sh and bench/arm_think.sh). Debian ships no plugin
+# the ARM counting benchmarks, bench/arm_prepare.sh). Debian ships no plugin
 # header, so qemu-plugin.h comes from the source package of the qemu-user
 # installed (fetched once through a private APT configuration with the
 # machine's Debian mirrors as source archives, kept while the version is).
