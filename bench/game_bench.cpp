@@ -327,39 +327,9 @@ int idle(int argc, char** argv, const fs::path& work)
     return 0;
 }
 
-int startup(int argc, char** argv, const fs::path& work)
-{
-    int runs = option(argc, argv, "--runs", 20);
-    std::printf("start-up: exec to the flip of the first board, %d runs, classic SDL, dummy driver (ms)\n", runs);
-    for (const char* sdl : {"classic", "compat"}) {
-        Stats ms;
-        PlayFolder play("bench-startup", "\x00\x00\x02\x00\x00");
-        for (int i = 0; i < runs; i++) {
-            fs::path out = work / "startup";
-            fs::create_directories(out);
-            // The probe alone (the end-to-end library would add its own
-            // start-up); SIGTERM ends the game once it rests on its board.
-            RunOptions options;
-            options.dir = play.dir;
-            options.sdl = sdl;
-            options.env = {"LD_PRELOAD=" + probe_library(), "TWINFALL_PROBE_OUT=" + (out / "probe.txt").string()};
-            options.term_after_ms = 600;
-            RunResult r = run_game(options);
-            Probe p = read_probe(out / "probe.txt");
-            for (const Stamp& s : p.stamps) {
-                if (s.kind == 'f' && s.value == 2) {
-                    ms.values.push_back(double(s.t1 - r.start_us) / 1000.0);
-                    break;
-                }
-            }
-        }
-        std::printf("%-8s %s\n", sdl, ms.text(1).c_str());
-    }
-    return 0;
-}
-
-// The flip of the first board after exec, in ms, through the probe; -1 when
-// the run showed none.
+// The flip of the first board after exec, in ms, through the probe alone
+// (the end-to-end library would add its own start-up; SIGTERM ends the game
+// once it rests on its board); -1 when the run showed none.
 double first_board_ms(const fs::path& dir, const char* sdl, const fs::path& out)
 {
     fs::create_directories(out);
@@ -375,6 +345,23 @@ double first_board_ms(const fs::path& dir, const char* sdl, const fs::path& out)
             return double(s.t1 - r.start_us) / 1000.0;
     }
     return -1;
+}
+
+int startup(int argc, char** argv, const fs::path& work)
+{
+    int runs = option(argc, argv, "--runs", 20);
+    std::printf("start-up: exec to the flip of the first board, %d runs, classic SDL, dummy driver (ms)\n", runs);
+    for (const char* sdl : {"classic", "compat"}) {
+        Stats ms;
+        PlayFolder play("bench-startup", "\x00\x00\x02\x00\x00");
+        for (int i = 0; i < runs; i++) {
+            double first = first_board_ms(play.dir, sdl, work / "startup");
+            if (first >= 0)
+                ms.values.push_back(first);
+        }
+        std::printf("%-8s %s\n", sdl, ms.text(1).c_str());
+    }
+    return 0;
 }
 
 // Start-up with the menu on, with no player's set and with 20 of them (each
